@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: once in a normal build, once under
+# AddressSanitizer + UndefinedBehaviorSanitizer, then each fuzzer for a bounded time.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+
+echo "== build and test"
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$root/build" -j "$jobs"
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+
+echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DQUELVARA_SANITIZE=ON -DQUELVARA_BUILD_BENCH=OFF
+cmake --build "$root/build-asan" -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+  LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+
+echo "== fuzz"
+CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DQUELVARA_FUZZ=ON -DQUELVARA_SANITIZE=ON -DQUELVARA_BUILD_UI=OFF
+cmake --build "$root/build-fuzz" -j "$jobs"
+seconds=${QUELVARA_FUZZ_SECONDS:-20}
+for fuzzer in "$root"/build-fuzz/tests/fuzz/*_fuzzer; do
+  [ -x "$fuzzer" ] || continue
+  name=$(basename "$fuzzer")
+  corpus=$(mktemp -d)
+  if [ -d "$root/tests/fuzz/corpus/$name" ]; then
+    cp -r "$root/tests/fuzz/corpus/$name/." "$corpus/"
+  fi
+  echo "-- $name for ${seconds}s"
+  "$fuzzer" -max_total_time="$seconds" -print_final_stats=0 "$corpus" 2>"$corpus.log" || {
+    tail -n 40 "$corpus.log"; echo "$name found a fault"; exit 1; }
+  rm -rf "$corpus" "$corpus.log"
+done
+echo "== all tests passed"

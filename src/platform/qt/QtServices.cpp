@@ -1,0 +1,82 @@
+#include "platform/qt/QtServices.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QMetaObject>
+#include <QTimer>
+#include <cmath>
+
+namespace quelvara {
+
+namespace {
+QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+NumberFormatLocale fromQLocale(const QLocale& locale) {
+    NumberFormatLocale result;
+    result.decimalSeparator = locale.decimalPoint().toStdString();
+    result.groupingSeparator = locale.groupSeparator().toStdString();
+    return result;
+}
+}  // namespace
+
+QSettingsUserDefaults::QSettingsUserDefaults()
+    : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "Quelvara", "Quelvara")) {}
+
+QSettingsUserDefaults::QSettingsUserDefaults(const QString& iniPath)
+    : settings_(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)) {}
+
+std::optional<std::string> QSettingsUserDefaults::string(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    const QVariant value = settings_->value(toQString(key));
+    if (!value.isValid() || value.typeId() != QMetaType::QString) {
+        return std::nullopt;
+    }
+    return value.toString().toStdString();
+}
+
+void QSettingsUserDefaults::setString(std::string_view key, std::string value) {
+    std::lock_guard lock(mutex_);
+    settings_->setValue(toQString(key), QString::fromStdString(value));
+    settings_->sync();
+}
+
+void QSettingsUserDefaults::remove(std::string_view key) {
+    std::lock_guard lock(mutex_);
+    settings_->remove(toQString(key));
+    settings_->sync();
+}
+
+NumberFormatLocale QtLocaleService::systemNumberLocale() const { return fromQLocale(QLocale::system()); }
+
+NumberFormatLocale QtLocaleService::numberLocale(std::string_view localeIdentifier) const {
+    return fromQLocale(QLocale(localeIdentifier == "en" ? QString("en_US") : QString("zh_CN")));
+}
+
+std::vector<std::string> QtLocaleService::preferredLanguages() const {
+    std::vector<std::string> languages;
+    for (const QString& language : QLocale::system().uiLanguages()) {
+        languages.push_back(language.toStdString());
+    }
+    return languages;
+}
+
+std::string QtLocaleService::timeOfDay(Date date) const {
+    const double ms = secondsSince1970(date) * 1000.0;
+    if (!std::isfinite(ms)) {
+        return "--:--";
+    }
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms)).toString("HH:mm").toStdString();
+}
+
+QtMainExecutor::QtMainExecutor(QObject* parent) : QObject(parent) {}
+
+void QtMainExecutor::post(Job job) {
+    QMetaObject::invokeMethod(this, [job = std::move(job)] { job(); }, Qt::QueuedConnection);
+}
+
+void QtMainExecutor::postAfter(Seconds delay, Job job) {
+    const double ms = std::max(0.0, delay.count() * 1000.0);
+    QTimer::singleShot(static_cast<int>(std::min(ms, 2.0e9)), this, [job = std::move(job)] { job(); });
+}
+
+}  // namespace quelvara

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "services/Date.h"
+
+namespace quelvara {
+
+// The separators a locale uses for decimal numbers.
+struct NumberFormatLocale {
+    std::string decimalSeparator = ".";
+    std::string groupingSeparator = ",";
+    bool operator==(const NumberFormatLocale&) const = default;
+};
+
+// Locale facts the plain C++ code needs; the interface layer answers them from
+// the desktop's locale. The default answers an English "C"-like locale.
+class LocaleService {
+public:
+    virtual ~LocaleService() = default;
+    // The user's system locale (follows the desktop settings, not the interface language).
+    virtual NumberFormatLocale systemNumberLocale() const { return {}; }
+    // The locale of an interface language ("zh-Hans", "en").
+    virtual NumberFormatLocale numberLocale(std::string_view /*localeIdentifier*/) const { return {}; }
+    // The user's preferred languages, most preferred first ("en-US", "zh-CN", …).
+    virtual std::vector<std::string> preferredLanguages() const { return {}; }
+    // Wall-clock time of day "HH:mm" in the system's time zone.
+    virtual std::string timeOfDay(Date date) const;
+};
+
+LocaleService& localeService();
+void setLocaleService(std::shared_ptr<LocaleService> service);
+
+}  // namespace quelvara

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace quelvara {
+
+enum class AppLanguage { system, simplifiedChinese, english };
+
+std::string_view rawValue(AppLanguage language);
+std::optional<AppLanguage> appLanguageFromRaw(std::string_view raw);
+std::span<const AppLanguage> allAppLanguages();
+// "zh-Hans" or "en"; `system` picks from the user's preferred languages.
+std::string localeIdentifier(AppLanguage language);
+// The language stored under "interfaceLanguage" (unusable or missing: system).
+AppLanguage storedInterfaceLanguage();
+
+// One argument of a format text: "%@" takes text, "%d" a whole number,
+// "%.Nf" / "%f" a number.
+using FormatArgument = std::variant<std::string, std::int64_t, double>;
+
+// The text in the chosen interface language, or the key itself.
+std::string localized(std::string_view key);
+// The format text in the chosen language, filled with the arguments in order.
+std::string localizedFormat(std::string_view key, const std::vector<FormatArgument>& arguments);
+// The table's text for the key in one language, or the key.
+std::string localizedFromBundle(std::string_view key, std::string_view code);
+
+// Where the "<code>.lproj" folders are; by default "resources" next to the executable.
+void setLocalizationDirectory(std::filesystem::path directory);
+std::filesystem::path localizationDirectory();
+
+}  // namespace quelvara

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quelvara {
+
+// Records who watches an observable object and tells them which property changed.
+// Observers may add or remove observers while being notified.
+class ObservationRegistrar {
+public:
+    using Observer = std::function<void(std::string_view property)>;
+    using Token = std::uint64_t;
+
+    Token observe(Observer observer) {
+        const Token token = ++lastToken_;
+        observers_.emplace_back(token, std::make_shared<Observer>(std::move(observer)));
+        return token;
+    }
+
+    void cancel(Token token) {
+        std::erase_if(observers_, [token](const auto& entry) { return entry.first == token; });
+    }
+
+    void notify(std::string_view property) const {
+        // A copy, so that observers may change the list while we walk it.
+        const auto snapshot = observers_;
+        for (const auto& [token, observer] : snapshot) {
+            (*observer)(property);
+        }
+    }
+
+    std::size_t observerCount() const { return observers_.size(); }
+
+private:
+    Token lastToken_ = 0;
+    std::vector<std::pair<Token, std::shared_ptr<Observer>>> observers_;
+};
+
+// Assigns an observed property: an equal value notifies nobody.
+template <class T>
+bool assignObserved(T& field, T value, const ObservationRegistrar& registrar, std::string_view property) {
+    if (field == value) {
+        return false;
+    }
+    field = std::move(value);
+    registrar.notify(property);
+    return true;
+}
+
+// For the few properties that notify on every assignment.
+template <class T>
+void assignAlwaysNotifying(T& field, T value, const ObservationRegistrar& registrar, std::string_view property) {
+    field = std::move(value);
+    registrar.notify(property);
+}
+
+}  // namespace quelvara

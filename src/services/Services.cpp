@@ -1,0 +1,67 @@
+#include <mutex>
+#include <ctime>
+#include <cstdio>
+
+#include "services/LocaleService.h"
+#include "services/UserDefaults.h"
+
+namespace quelvara {
+namespace {
+
+template <class T>
+class Slot {
+public:
+    explicit Slot(std::shared_ptr<T> initial) : value_(std::move(initial)) {}
+    std::shared_ptr<T> get() const {
+        std::lock_guard lock(mutex_);
+        return value_;
+    }
+    void set(std::shared_ptr<T> v) {
+        std::lock_guard lock(mutex_);
+        value_ = std::move(v);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::shared_ptr<T> value_;
+};
+
+Slot<UserDefaults>& defaultsSlot() {
+    static Slot<UserDefaults> slot(std::make_shared<InMemoryUserDefaults>());
+    return slot;
+}
+
+Slot<LocaleService>& localeSlot() {
+    static Slot<LocaleService> slot(std::make_shared<LocaleService>());
+    return slot;
+}
+
+}  // namespace
+
+UserDefaults& standardUserDefaults() {
+    // The installed store lives for the rest of the process once set.
+    static thread_local std::shared_ptr<UserDefaults> keep;
+    keep = defaultsSlot().get();
+    return *keep;
+}
+
+void setStandardUserDefaults(std::shared_ptr<UserDefaults> defaults) { defaultsSlot().set(std::move(defaults)); }
+
+LocaleService& localeService() {
+    static thread_local std::shared_ptr<LocaleService> keep;
+    keep = localeSlot().get();
+    return *keep;
+}
+
+void setLocaleService(std::shared_ptr<LocaleService> service) { localeSlot().set(std::move(service)); }
+
+std::string LocaleService::timeOfDay(Date date) const {
+    const std::time_t t = static_cast<std::time_t>(secondsSince1970(date));
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d:%02d", local.tm_hour % 100, local.tm_min % 100);
+    return text;
+}
+
+}  // namespace quelvara

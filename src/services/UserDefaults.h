@@ -1,0 +1,66 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quelvara {
+
+// The user's stored preferences: a process-wide key/value store.
+// Booleans are stored as "true" / "false"; any other text is no boolean.
+class UserDefaults {
+public:
+    virtual ~UserDefaults() = default;
+    virtual std::optional<std::string> string(std::string_view key) const = 0;
+    virtual void setString(std::string_view key, std::string value) = 0;
+    virtual void remove(std::string_view key) = 0;
+
+    std::optional<bool> boolean(std::string_view key) const {
+        const auto text = string(key);
+        if (text == "true") return true;
+        if (text == "false") return false;
+        return std::nullopt;
+    }
+    void setBoolean(std::string_view key, bool value) { setString(key, value ? "true" : "false"); }
+};
+
+// Thread-safe: the text lookup reads it from the sampler thread too.
+class InMemoryUserDefaults final : public UserDefaults {
+public:
+    std::optional<std::string> string(std::string_view key) const override {
+        std::lock_guard lock(mutex_);
+        const auto it = values_.find(std::string(key));
+        if (it == values_.end()) return std::nullopt;
+        return it->second;
+    }
+    void setString(std::string_view key, std::string value) override {
+        std::lock_guard lock(mutex_);
+        values_[std::string(key)] = std::move(value);
+        ++writes_;
+    }
+    void remove(std::string_view key) override {
+        std::lock_guard lock(mutex_);
+        values_.erase(std::string(key));
+        ++writes_;
+    }
+    // How many writes happened, so tests can tell "nothing was written".
+    std::size_t writeCount() const {
+        std::lock_guard lock(mutex_);
+        return writes_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::map<std::string, std::string> values_;
+    std::size_t writes_ = 0;
+};
+
+// The standard defaults every lookup reads. The program installs its persistent
+// store at start-up; until then (and in tests) an in-memory one stands in.
+UserDefaults& standardUserDefaults();
+void setStandardUserDefaults(std::shared_ptr<UserDefaults> defaults);
+
+}  // namespace quelvara

@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "services/NumberText.h"
+
+using namespace quelvara;
+
+TEST(NumberText, FixedRoundsExactHalvesToEven) {
+    struct Case { double value; int digits; const char* text; };
+    const Case cases[] = {
+        {0.5, 0, "0"}, {1.5, 0, "2"}, {2.5, 0, "2"}, {0.125, 2, "0.12"}, {0.375, 2, "0.38"},
+        {-0.4, 0, "0"}, {-1.5, 0, "-2"}, {2.675, 2, "2.67"},  // 2.675 lies just below the tie in binary
+        {1e20, 0, "100000000000000000000"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatFixed(c.value, c.digits), c.text) << c.value;
+    }
+    EXPECT_EQ(formatFixed(std::numeric_limits<double>::quiet_NaN(), 1), "—");
+}
+
+TEST(NumberText, GroupsThousandsWithTheLocaleSeparators) {
+    const NumberFormatLocale german{",", "."};
+    EXPECT_EQ(formatDecimal(1234567.25, 1, german, true), "1.234.567,2");
+    EXPECT_EQ(formatDecimal(-1234, 0, NumberFormatLocale{}, true), "-1,234");
+    EXPECT_EQ(formatDecimal(123, 0, NumberFormatLocale{}, true), "123");
+    EXPECT_EQ(formatDecimal(123456, 0, NumberFormatLocale{}, true), "123,456");
+    EXPECT_EQ(formatDecimal(12345, 0, NumberFormatLocale{}, false), "12345");
+}
+
+TEST(NumberText, RoundHalfAwayFromZeroSaturates) {
+    EXPECT_EQ(roundHalfAwayFromZero(2.5), 3);
+    EXPECT_EQ(roundHalfAwayFromZero(-2.5), -3);
+    EXPECT_EQ(roundHalfAwayFromZero(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(roundHalfAwayFromZero(1e300), std::numeric_limits<long long>::max());
+    EXPECT_EQ(roundHalfAwayFromZero(-1e300), std::numeric_limits<long long>::min());
+}
