@@ -19,6 +19,8 @@ struct SizeCase {
     double expectedScale;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.width << " x " << c.height; }
+
 class LayoutBySize : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(LayoutBySize, ClassShortFlagAndScale) {

@@ -41,6 +41,10 @@ struct LaunchCase {
     DashboardSection expected;
 };
 
+void PrintTo(const LaunchCase& c, std::ostream* os) {
+    for (const auto& argument : c.arguments) *os << "[" << argument << "]";
+}
+
 class LaunchSection : public ::testing::TestWithParam<LaunchCase> {};
 
 TEST_P(LaunchSection, ReadsTheFirstPageOption) {

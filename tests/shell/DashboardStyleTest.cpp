@@ -18,6 +18,8 @@ struct FontCase {
     double expected;
 };
 
+void PrintTo(const FontCase& c, std::ostream* os) { *os << c.designSize << " at " << c.scale; }
+
 class FontRounding : public ::testing::TestWithParam<FontCase> {};
 
 TEST_P(FontRounding, NearestHalfPointWithHalvesUpward) {

@@ -40,6 +40,8 @@ struct PaletteCase {
     QColor frame, wave, peak, bar, highlight;
 };
 
+void PrintTo(const PaletteCase& c, std::ostream* os) { *os << c.name; }
+
 class MarkColours : public ::testing::TestWithParam<PaletteCase> {};
 
 TEST_P(MarkColours, EachElementInItsColour) {

@@ -75,7 +75,7 @@ MonitoringStatusButton::MonitoringStatusButton(QWidget* parent) : QAbstractButto
     setObjectName(QStringLiteral("liveMonitoringStatus"));
     setFixedSize(kWidth, kHeight);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);  // a click does not leave a focus ring behind
     setMonitoring(false);
 }
 
