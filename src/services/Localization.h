@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "services/LocaleService.h"
+
 namespace quelvara {
 
 enum class AppLanguage { system, simplifiedChinese, english };
@@ -25,6 +27,17 @@ AppLanguage storedInterfaceLanguage();
 // One argument of a format text: "%@" takes text, "%d" a whole number,
 // "%.Nf" / "%f" a number.
 using FormatArgument = std::variant<std::string, std::int64_t, double>;
+
+// Fills a format text with the arguments in order, numbers in the given locale
+// (no grouping). Placeholders: %@ text, %d / %i / %ld / %lld whole number,
+// %f / %.Nf number (N up to 17), %% a percent sign; any other "%" is plain text.
+// An argument of another type is written as its own plain text (a number for %d
+// rounded half away from zero); a missing argument leaves its placeholder as written.
+std::string fillFormat(std::string_view format, const std::vector<FormatArgument>& arguments,
+                       const NumberFormatLocale& locale);
+// Whether two format texts take the same kinds of argument in the same order
+// (the digits of %.Nf may differ).
+bool samePlaceholders(std::string_view a, std::string_view b);
 
 // The text in the chosen interface language, or the key itself.
 std::string localized(std::string_view key);

@@ -1,0 +1,376 @@
+#include "services/Localization.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <system_error>
+
+#include "services/NumberText.h"
+#include "services/StringsTable.h"
+#include "services/UserDefaults.h"
+
+namespace quelvara {
+
+namespace {
+
+constexpr std::array<AppLanguage, 3> kLanguages{AppLanguage::system, AppLanguage::simplifiedChinese,
+                                                AppLanguage::english};
+constexpr std::array<std::string_view, 3> kLanguageRaw{"system", "zh-Hans", "en"};
+constexpr std::string_view kChinese = "zh-Hans";
+constexpr std::string_view kEnglish = "en";
+
+std::string lowercaseAscii(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+// Which of our two localisations serves one preferred language, if any.
+// "en" in any region ("en", "en-US", "en_GB.UTF-8") is English. Chinese is ours
+// only in the simplified script: an explicit "Hans" script ("zh-Hans",
+// "zh-Hans-CN") or no script with a region that writes simplified characters
+// or no region at all ("zh", "zh-CN", "zh_SG"); "zh-Hant" and "zh-TW" / "zh-HK" /
+// "zh-MO" are traditional and match neither, so the next preference decides.
+std::optional<std::string_view> matchingLocalization(std::string_view preferred) {
+    std::string text = lowercaseAscii(preferred.substr(0, preferred.find_first_of(".@")));
+    for (char& c : text) {
+        if (c == '_') c = '-';
+    }
+    std::vector<std::string> parts;
+    std::istringstream stream(text);
+    for (std::string part; std::getline(stream, part, '-');) {
+        parts.push_back(part);
+    }
+    if (parts.empty()) {
+        return std::nullopt;
+    }
+    if (parts[0] == "en") {
+        return kEnglish;
+    }
+    if (parts[0] != "zh") {
+        return std::nullopt;
+    }
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        if (parts[i] == "hans") return kChinese;
+        if (parts[i] == "hant") return std::nullopt;
+    }
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        if (parts[i] == "tw" || parts[i] == "hk" || parts[i] == "mo") return std::nullopt;
+    }
+    return kChinese;
+}
+
+// ---- tables
+
+std::filesystem::path defaultDirectory() {
+    std::error_code error;
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || executable.empty()) {
+        return {};
+    }
+    return executable.parent_path() / "resources";
+}
+
+// Locale codes name a folder: only letters, digits, "-" and "_" may reach the path.
+bool isPlainCode(std::string_view code) {
+    if (code.empty()) return false;
+    for (const char c : code) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                        c == '_';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// All tables of one language folder merged, files in name order; a file that
+// cannot be read or parsed is left out whole. No folder: no table.
+std::shared_ptr<const StringsTable> loadTables(const std::filesystem::path& folder) {
+    std::error_code error;
+    if (folder.empty() || !std::filesystem::is_directory(folder, error)) {
+        return nullptr;
+    }
+    std::vector<std::filesystem::path> files;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code typeError;
+        if (it->path().extension() == ".strings" && it->is_regular_file(typeError)) {
+            files.push_back(it->path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    auto merged = std::make_shared<StringsTable>();
+    for (const auto& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        if (!in.good() && !in.eof()) {
+            continue;
+        }
+        auto table = parseStringsTable(content.str());
+        if (!table) {
+            continue;
+        }
+        for (auto& [key, value] : *table) {
+            merged->insert_or_assign(key, std::move(value));
+        }
+    }
+    return merged;
+}
+
+// Tables are read once per language and then shared by every thread that looks texts up.
+class TableCache {
+public:
+    std::shared_ptr<const StringsTable> table(std::string_view code) {
+        std::lock_guard lock(mutex_);
+        const auto found = tables_.find(code);
+        if (found != tables_.end()) {
+            return found->second;
+        }
+        auto loaded = loadTables(directoryLocked() / (std::string(code) + ".lproj"));
+        tables_.emplace(std::string(code), loaded);
+        return loaded;
+    }
+
+    void setDirectory(std::filesystem::path directory) {
+        std::lock_guard lock(mutex_);
+        directory_ = std::move(directory);
+        tables_.clear();
+    }
+
+    std::filesystem::path directory() {
+        std::lock_guard lock(mutex_);
+        return directoryLocked();
+    }
+
+private:
+    const std::filesystem::path& directoryLocked() {
+        if (!directory_) {
+            directory_ = defaultDirectory();
+        }
+        return *directory_;
+    }
+
+    std::mutex mutex_;
+    std::optional<std::filesystem::path> directory_;
+    std::map<std::string, std::shared_ptr<const StringsTable>, std::less<>> tables_;
+};
+
+TableCache& tableCache() {
+    static TableCache cache;
+    return cache;
+}
+
+// ---- format texts
+
+enum class PlaceholderKind { text, whole, number };
+
+struct FormatPiece {
+    std::string_view source;  // the literal text, or the placeholder as written
+    std::optional<PlaceholderKind> kind;
+    int fractionDigits = 6;
+};
+
+constexpr int kMostFractionDigits = 17;
+
+// Splits a format text into literal pieces and placeholders; "%%" becomes a literal "%".
+std::vector<FormatPiece> parseFormat(std::string_view format) {
+    std::vector<FormatPiece> pieces;
+    std::size_t literalStart = 0;
+    std::size_t at = 0;
+    auto flushLiteral = [&](std::size_t end) {
+        if (end > literalStart) pieces.push_back({format.substr(literalStart, end - literalStart), std::nullopt});
+    };
+    while (at < format.size()) {
+        if (format[at] != '%') {
+            ++at;
+            continue;
+        }
+        const std::string_view rest = format.substr(at + 1);
+        std::optional<FormatPiece> placeholder;
+        std::size_t length = 0;  // after the "%"
+        if (rest.starts_with('%')) {
+            flushLiteral(at);
+            pieces.push_back({format.substr(at, 1), std::nullopt});
+            at += 2;
+            literalStart = at;
+            continue;
+        } else if (rest.starts_with('@')) {
+            placeholder = FormatPiece{{}, PlaceholderKind::text};
+            length = 1;
+        } else if (rest.starts_with('d') || rest.starts_with('i')) {
+            placeholder = FormatPiece{{}, PlaceholderKind::whole};
+            length = 1;
+        } else if (rest.starts_with("ld")) {
+            placeholder = FormatPiece{{}, PlaceholderKind::whole};
+            length = 2;
+        } else if (rest.starts_with("lld")) {
+            placeholder = FormatPiece{{}, PlaceholderKind::whole};
+            length = 3;
+        } else if (rest.starts_with('f')) {
+            placeholder = FormatPiece{{}, PlaceholderKind::number, 6};
+            length = 1;
+        } else if (rest.starts_with('.')) {
+            std::size_t digitsEnd = 1;
+            while (digitsEnd < rest.size() && digitsEnd <= 3 && rest[digitsEnd] >= '0' && rest[digitsEnd] <= '9') {
+                ++digitsEnd;
+            }
+            int digits = 0;
+            for (std::size_t k = 1; k < digitsEnd; ++k) digits = digits * 10 + (rest[k] - '0');
+            if (digitsEnd < rest.size() && rest[digitsEnd] == 'f' && digits <= kMostFractionDigits) {
+                placeholder = FormatPiece{{}, PlaceholderKind::number, digits};
+                length = digitsEnd + 1;
+            }
+        }
+        if (!placeholder) {
+            ++at;  // a "%" of no known form stays plain text
+            continue;
+        }
+        flushLiteral(at);
+        placeholder->source = format.substr(at, length + 1);
+        pieces.push_back(*placeholder);
+        at += length + 1;
+        literalStart = at;
+    }
+    flushLiteral(format.size());
+    return pieces;
+}
+
+std::vector<PlaceholderKind> placeholderKinds(std::string_view format) {
+    std::vector<PlaceholderKind> kinds;
+    for (const auto& piece : parseFormat(format)) {
+        if (piece.kind) kinds.push_back(*piece.kind);
+    }
+    return kinds;
+}
+
+// The shortest text that reads back to the same number, in the locale.
+std::string shortestNumber(double value, const NumberFormatLocale& locale) {
+    if (!std::isfinite(value)) {
+        return "—";
+    }
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value == 0 ? 0.0 : value);
+    std::string text(buffer, result.ptr);
+    if (const auto point = text.find('.'); point != std::string::npos) {
+        text.replace(point, 1, locale.decimalSeparator);
+    }
+    return text;
+}
+
+std::string fillPlaceholder(const FormatPiece& piece, const FormatArgument& argument, const NumberFormatLocale& locale) {
+    if (const auto* text = std::get_if<std::string>(&argument)) {
+        return *text;
+    }
+    if (const auto* whole = std::get_if<std::int64_t>(&argument)) {
+        if (piece.kind == PlaceholderKind::number) {
+            return formatDecimal(static_cast<double>(*whole), piece.fractionDigits, locale, false);
+        }
+        return std::to_string(*whole);
+    }
+    const double number = std::get<double>(argument);
+    switch (*piece.kind) {
+        case PlaceholderKind::number:
+            return formatDecimal(number, piece.fractionDigits, locale, false);
+        case PlaceholderKind::whole:
+            return std::isfinite(number) ? std::to_string(roundHalfAwayFromZero(number)) : "—";
+        case PlaceholderKind::text:
+            break;
+    }
+    return shortestNumber(number, locale);
+}
+
+std::string currentCode() { return localeIdentifier(storedInterfaceLanguage()); }
+
+}  // namespace
+
+std::string_view rawValue(AppLanguage language) { return kLanguageRaw[static_cast<std::size_t>(language)]; }
+
+std::optional<AppLanguage> appLanguageFromRaw(std::string_view raw) {
+    for (std::size_t i = 0; i < kLanguageRaw.size(); ++i) {
+        if (kLanguageRaw[i] == raw) return kLanguages[i];
+    }
+    return std::nullopt;
+}
+
+std::span<const AppLanguage> allAppLanguages() { return kLanguages; }
+
+std::string localeIdentifier(AppLanguage language) {
+    switch (language) {
+        case AppLanguage::simplifiedChinese:
+            return std::string(kChinese);
+        case AppLanguage::english:
+            return std::string(kEnglish);
+        case AppLanguage::system:
+            break;
+    }
+    for (const auto& preferred : localeService().preferredLanguages()) {
+        if (const auto match = matchingLocalization(preferred)) {
+            return std::string(*match);
+        }
+    }
+    return std::string(kChinese);
+}
+
+AppLanguage storedInterfaceLanguage() {
+    const auto stored = standardUserDefaults().string("interfaceLanguage");
+    if (!stored) {
+        return AppLanguage::system;
+    }
+    return appLanguageFromRaw(*stored).value_or(AppLanguage::system);
+}
+
+std::string fillFormat(std::string_view format, const std::vector<FormatArgument>& arguments,
+                       const NumberFormatLocale& locale) {
+    std::string text;
+    std::size_t next = 0;
+    for (const auto& piece : parseFormat(format)) {
+        if (!piece.kind) {
+            text += piece.source;
+        } else if (next < arguments.size()) {
+            text += fillPlaceholder(piece, arguments[next++], locale);
+        } else {
+            text += piece.source;
+        }
+    }
+    return text;
+}
+
+bool samePlaceholders(std::string_view a, std::string_view b) { return placeholderKinds(a) == placeholderKinds(b); }
+
+std::string localizedFromBundle(std::string_view key, std::string_view code) {
+    if (!isPlainCode(code)) {
+        return std::string(key);
+    }
+    const auto table = tableCache().table(code);
+    if (!table) {
+        return std::string(key);
+    }
+    const auto found = table->find(key);
+    return found == table->end() ? std::string(key) : found->second;
+}
+
+std::string localized(std::string_view key) { return localizedFromBundle(key, currentCode()); }
+
+std::string localizedFormat(std::string_view key, const std::vector<FormatArgument>& arguments) {
+    // One reading of the preference serves both the table and the number locale.
+    const std::string code = currentCode();
+    std::string format = localizedFromBundle(key, code);
+    if (!samePlaceholders(format, key)) {
+        format = std::string(key);
+    }
+    return fillFormat(format, arguments, localeService().numberLocale(code));
+}
+
+void setLocalizationDirectory(std::filesystem::path directory) { tableCache().setDirectory(std::move(directory)); }
+
+std::filesystem::path localizationDirectory() { return tableCache().directory(); }
+
+}  // namespace quelvara

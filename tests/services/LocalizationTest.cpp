@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <limits>
+#include <thread>
+
+#include "LocalizationTestSupport.h"
+#include "services/StringsTable.h"
+
+using namespace quelvara;
+using quelvara::testing::LocalizedTest;
+
+namespace {
+
+const char* const kEnglishTable =
+    "// interface texts\n"
+    "\"不可用\" = \"Unavailable\";\n"
+    "\n"
+    "\"%d 分钟\" = \"%d min\";\n"
+    "\"%d 小时 %d 分钟\" = \"%d h %d min\";\n"
+    "\"温度 %.1f°C\" = \"Temperature %.1f°C\";\n"
+    "\"错位 %@ %d\" = \"swapped %d %@\";\n";
+
+}  // namespace
+
+TEST(AppLanguage, RawValuesAndListingOrder) {
+    const auto all = allAppLanguages();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0], AppLanguage::system);
+    EXPECT_EQ(all[1], AppLanguage::simplifiedChinese);
+    EXPECT_EQ(all[2], AppLanguage::english);
+    for (const auto language : all) {
+        EXPECT_EQ(appLanguageFromRaw(rawValue(language)), language);
+    }
+    EXPECT_EQ(rawValue(AppLanguage::simplifiedChinese), "zh-Hans");
+    EXPECT_EQ(appLanguageFromRaw("fr"), std::nullopt);
+    EXPECT_EQ(appLanguageFromRaw("EN"), std::nullopt);
+}
+
+TEST_F(LocalizedTest, SystemLanguageFollowsTheFirstMatchingPreference) {
+    struct Case {
+        std::vector<std::string> preferred;
+        const char* code;
+    };
+    const Case cases[] = {
+        {{}, "zh-Hans"},
+        {{"en-US"}, "en"},
+        {{"en_GB.UTF-8"}, "en"},
+        {{"zh-CN", "en"}, "zh-Hans"},
+        {{"zh-Hans-CN"}, "zh-Hans"},
+        {{"zh_SG"}, "zh-Hans"},
+        {{"fr-FR", "en-US", "zh-CN"}, "en"},
+        {{"zh-TW", "en"}, "en"},
+        {{"zh-Hant-HK", "zh-CN"}, "zh-Hans"},
+        {{"de", "C"}, "zh-Hans"},
+    };
+    for (const auto& c : cases) {
+        locale->preferred = c.preferred;
+        EXPECT_EQ(localeIdentifier(AppLanguage::system), c.code) << ::testing::PrintToString(c.preferred);
+    }
+    locale->preferred = {"en"};
+    EXPECT_EQ(localeIdentifier(AppLanguage::simplifiedChinese), "zh-Hans");
+    EXPECT_EQ(localeIdentifier(AppLanguage::english), "en");
+}
+
+TEST_F(LocalizedTest, StoredLanguageThatIsNoRawValueCountsAsSystem) {
+    writeTable("en", "a.strings", kEnglishTable);
+    locale->preferred = {"en-US"};
+    chooseLanguage("fr");
+    EXPECT_EQ(storedInterfaceLanguage(), AppLanguage::system);
+    EXPECT_EQ(localized("不可用"), "Unavailable");
+    EXPECT_EQ(defaults->string("interfaceLanguage"), "fr");  // nothing written back
+    locale->preferred = {};
+    EXPECT_EQ(localized("不可用"), "不可用");
+}
+
+TEST_F(LocalizedTest, MissingFolderFileOrEntryGivesTheKey) {
+    chooseLanguage("en");
+    EXPECT_EQ(localized("不可用"), "不可用");  // no en.lproj at all
+    std::filesystem::create_directories(tables() / "en.lproj");
+    setLocalizationDirectory(tables());
+    EXPECT_EQ(localized("不可用"), "不可用");  // folder without tables
+    writeTable("en", "a.strings", kEnglishTable);
+    EXPECT_EQ(localized("不可用"), "Unavailable");
+    EXPECT_EQ(localized("没有这一条"), "没有这一条");
+    setLocalizationDirectory({});
+    EXPECT_EQ(localized("不可用"), "不可用");
+}
+
+TEST_F(LocalizedTest, TablesOfOneFolderMergeAndABrokenFileIsIgnoredWhole) {
+    chooseLanguage("en");
+    writeTable("en", "a.strings", "\"甲\" = \"A\";\n");
+    writeTable("en", "b.strings", "\"乙\" = \"B\";\n\"丙\" = \"C\"\n");  // second line lacks its ";"
+    writeTable("en", "c.strings", "\"丁\" = \"D\";\n");
+    writeTable("en", "notes.txt", "\"戊\" = \"E\";\n");
+    EXPECT_EQ(localized("甲"), "A");
+    EXPECT_EQ(localized("乙"), "乙");
+    EXPECT_EQ(localized("丙"), "丙");
+    EXPECT_EQ(localized("丁"), "D");
+    EXPECT_EQ(localized("戊"), "戊");
+}
+
+TEST_F(LocalizedTest, ChangingTheLanguageTakesEffectAtTheNextCall) {
+    writeTable("en", "a.strings", kEnglishTable);
+    writeTable("zh-Hans", "a.strings", "\"不可用\" = \"不可用\";\n");
+    chooseLanguage("en");
+    EXPECT_EQ(localized("不可用"), "Unavailable");
+    chooseLanguage("zh-Hans");
+    EXPECT_EQ(localized("不可用"), "不可用");
+    chooseLanguage("en");
+    EXPECT_EQ(localizedFormat("%d 分钟", {std::int64_t{5}}), "5 min");
+    defaults->remove("interfaceLanguage");
+    EXPECT_EQ(localizedFormat("%d 分钟", {std::int64_t{5}}), "5 分钟");
+}
+
+TEST_F(LocalizedTest, FormatUsesTheEntryOnlyWhenItsPlaceholdersMatchTheKey) {
+    writeTable("en", "a.strings", kEnglishTable);
+    chooseLanguage("en");
+    EXPECT_EQ(localizedFormat("%d 小时 %d 分钟", {std::int64_t{2}, std::int64_t{15}}), "2 h 15 min");
+    EXPECT_EQ(localizedFormat("错位 %@ %d", {std::string("x"), std::int64_t{3}}), "错位 x 3");
+    EXPECT_EQ(localizedFormat("没有英文 %d", {std::int64_t{3}}), "没有英文 3");
+    // Numbers use the interface language's separators, never grouping.
+    EXPECT_EQ(localizedFormat("温度 %.1f°C", {12345.25}), "Temperature 12345,2°C");
+    chooseLanguage("zh-Hans");
+    EXPECT_EQ(localizedFormat("温度 %.1f°C", {12345.25}), "温度 12345.2°C");
+}
+
+TEST_F(LocalizedTest, EntriesWithPrintfDirectivesAreNeverInterpreted) {
+    writeTable("en", "a.strings", "\"名称 %@\" = \"name %@ %s %n %x %5d %\";\n");
+    chooseLanguage("en");
+    EXPECT_EQ(localizedFormat("名称 %@", {std::string("%n%s")}), "name %n%s %s %n %x %5d %");
+}
+
+TEST(FillFormat, SubstitutesTypedArguments) {
+    const NumberFormatLocale plain;
+    const NumberFormatLocale comma{",", "."};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* format;
+        std::vector<FormatArgument> arguments;
+        NumberFormatLocale locale;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"%d 分钟", {std::int64_t{5}}, plain, "5 分钟"},
+        {"%d%%", {std::int64_t{-7}}, plain, "-7%"},
+        {"%lld / %ld / %i", {std::int64_t{1}, std::int64_t{2}, std::int64_t{3}}, plain, "1 / 2 / 3"},
+        {"%@：%@", {std::string("甲"), std::string("乙")}, plain, "甲：乙"},
+        {"%.1f", {0.25}, plain, "0.2"},  // exact half to even, like printf
+        {"%.1f", {0.35}, comma, "0,3"},
+        {"%.0f", {2.5}, plain, "2"},
+        {"%.f", {3.5}, plain, "4"},
+        {"%f", {1.5}, plain, "1.500000"},
+        {"%.1f", {1234567.0}, comma, "1234567,0"},
+        {"%.2f", {std::int64_t{3}}, plain, "3.00"},
+        {"%.1f", {nan}, plain, "—"},
+        // Wrong types write the argument's own plain text.
+        {"%d", {2.5}, plain, "3"},
+        {"%d", {-2.5}, plain, "-3"},
+        {"%d", {nan}, plain, "—"},
+        {"%d", {std::string("abc")}, plain, "abc"},
+        {"%@", {std::int64_t{42}}, plain, "42"},
+        {"%@", {1.5}, comma, "1,5"},
+        // Missing arguments leave the placeholder; extra ones are ignored.
+        {"%d 小时 %d 分钟", {std::int64_t{1}}, plain, "1 小时 %d 分钟"},
+        {"无", {std::int64_t{1}}, plain, "无"},
+        // Unknown or cut-off directives are plain text.
+        {"%s %x %5d %.99f %", {std::int64_t{1}}, plain, "%s %x %5d %.99f %"},
+        {"100%", {}, plain, "100%"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fillFormat(c.format, c.arguments, c.locale), c.text) << c.format;
+    }
+}
+
+TEST(FillFormat, PlaceholderKindsDecideWhetherTwoFormatsFit) {
+    EXPECT_TRUE(samePlaceholders("%d 小时 %d 分钟", "%d h %d min"));
+    EXPECT_TRUE(samePlaceholders("%.1f°C", "%.0f °C"));
+    EXPECT_TRUE(samePlaceholders("100%%", "100 %%"));
+    EXPECT_FALSE(samePlaceholders("%@ %d", "%d %@"));
+    EXPECT_FALSE(samePlaceholders("%d 分钟", "minutes"));
+    EXPECT_FALSE(samePlaceholders("%d", "%d %d"));
+    EXPECT_FALSE(samePlaceholders("%d", "%.1f"));
+}
+
+TEST(StringsTable, ParsesEntriesEscapesAndComments) {
+    const auto table = parseStringsTable(
+        "\xEF\xBB\xBF// comment\r\n"
+        "  \"甲\"=\"A\";  \r\n"
+        "\n"
+        "\t\"引号 \\\"x\\\"\" = \"quote \\\"x\\\" \\\\ \\n\\t\";\n"
+        "\"甲\" = \"A2\";\n"
+        "\"\" = \"\";");
+    ASSERT_TRUE(table.has_value());
+    EXPECT_EQ(table->at("甲"), "A2");
+    EXPECT_EQ(table->at("引号 \"x\""), "quote \"x\" \\ \n\t");
+    EXPECT_EQ(table->at(""), "");
+    EXPECT_EQ(table->size(), 3u);
+}
+
+TEST(StringsTable, RejectsBrokenFiles) {
+    const char* const broken[] = {
+        "\"a\" = \"b\"",              // no ";"
+        "\"a\" \"b\";",               // no "="
+        "\"a = \"b\";",               // unterminated key
+        "\"a\" = \"b;",               // unterminated value
+        "\"a\" = \"b\"; extra",       // text after the entry
+        "\"a\" = \"b\\q\";",          // unknown escape
+        "a = \"b\";",                 // unquoted key
+        "# comment\n",                // only // comments
+        "\"a\" = \"\xFF\";",          // not UTF-8
+        "\"a\" = \"\xC0\xAF\";",      // overlong form
+        "\"a\" = \"\xED\xA0\x80\";",  // surrogate
+        "\"a\" = \"b\\",              // escape at the end
+    };
+    for (const char* text : broken) {
+        EXPECT_FALSE(parseStringsTable(text).has_value()) << text;
+    }
+    EXPECT_TRUE(parseStringsTable("").has_value());
+    EXPECT_TRUE(parseStringsTable("\n\n// only comments\n").has_value());
+}
+
+TEST_F(LocalizedTest, LookupsFromTwoThreadsShareOneTable) {
+    writeTable("en", "a.strings", kEnglishTable);
+    chooseLanguage("en");
+    std::atomic<int> wrong{0};
+    auto lookUp = [&] {
+        for (int i = 0; i < 200; ++i) {
+            if (localized("不可用") != "Unavailable") ++wrong;
+        }
+    };
+    std::thread other(lookUp);
+    lookUp();
+    other.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
