@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "LocalizationTestSupport.h"
+#include "services/AppPreferences.h"
+
+using namespace quelvara;
+using quelvara::testing::LocalizedTest;
+
+namespace {
+
+struct Recorder {
+    std::vector<std::string> heard;
+    void attach(AppPreferences& preferences) {
+        preferences.observe([this](std::string_view property) { heard.emplace_back(property); });
+    }
+};
+
+}  // namespace
+
+TEST(AppPreferences, EmptyDefaultsGiveTheDefaultsAndWriteNothing) {
+    auto defaults = std::make_shared<InMemoryUserDefaults>();
+    AppPreferences preferences(defaults);
+    EXPECT_TRUE(preferences.monitorAtLaunch());
+    EXPECT_EQ(preferences.monitoringInterval(), MonitoringInterval::twoSeconds);
+    EXPECT_EQ(preferences.interfaceLanguage(), AppLanguage::system);
+    EXPECT_EQ(defaults->writeCount(), 0u);
+}
+
+TEST(AppPreferences, ReadsStoredValuesAndIgnoresUnusableOnes) {
+    struct Case {
+        const char* monitor;
+        const char* interval;
+        const char* language;
+        bool monitorAtLaunch;
+        MonitoringInterval monitoringInterval;
+        AppLanguage interfaceLanguage;
+    };
+    const Case cases[] = {
+        {"false", "tenSeconds", "en", false, MonitoringInterval::tenSeconds, AppLanguage::english},
+        {"true", "fiveSeconds", "zh-Hans", true, MonitoringInterval::fiveSeconds, AppLanguage::simplifiedChinese},
+        {"no", "3", "fr", true, MonitoringInterval::twoSeconds, AppLanguage::system},
+        {"1", "TenSeconds", "", true, MonitoringInterval::twoSeconds, AppLanguage::system},
+        {"", "", "EN", true, MonitoringInterval::twoSeconds, AppLanguage::system},
+    };
+    for (const auto& c : cases) {
+        auto defaults = std::make_shared<InMemoryUserDefaults>();
+        defaults->setString("monitorAtLaunch", c.monitor);
+        defaults->setString("monitoringInterval", c.interval);
+        defaults->setString("interfaceLanguage", c.language);
+        const auto writes = defaults->writeCount();
+        AppPreferences preferences(defaults);
+        EXPECT_EQ(preferences.monitorAtLaunch(), c.monitorAtLaunch) << c.monitor;
+        EXPECT_EQ(preferences.monitoringInterval(), c.monitoringInterval) << c.interval;
+        EXPECT_EQ(preferences.interfaceLanguage(), c.interfaceLanguage) << c.language;
+        EXPECT_EQ(defaults->writeCount(), writes);
+        EXPECT_EQ(defaults->string("monitoringInterval"), c.interval);  // left as it was
+    }
+}
+
+TEST(AppPreferences, EveryAssignmentWritesThroughButOnlyChangesNotify) {
+    auto defaults = std::make_shared<InMemoryUserDefaults>();
+    defaults->setString("monitoringInterval", "fiveSeconds");
+    AppPreferences preferences(defaults);
+    Recorder recorder;
+    recorder.attach(preferences);
+
+    defaults->remove("monitoringInterval");
+    preferences.setMonitoringInterval(MonitoringInterval::fiveSeconds);
+    EXPECT_EQ(defaults->string("monitoringInterval"), "fiveSeconds");
+    EXPECT_TRUE(recorder.heard.empty());
+
+    preferences.setMonitoringInterval(MonitoringInterval::tenSeconds);
+    EXPECT_EQ(defaults->string("monitoringInterval"), "tenSeconds");
+    EXPECT_EQ(recorder.heard, std::vector<std::string>{"monitoringInterval"});
+
+    recorder.heard.clear();
+    preferences.setMonitorAtLaunch(true);
+    EXPECT_EQ(defaults->string("monitorAtLaunch"), "true");
+    preferences.setMonitorAtLaunch(false);
+    EXPECT_EQ(defaults->string("monitorAtLaunch"), "false");
+    preferences.setInterfaceLanguage(AppLanguage::system);
+    EXPECT_EQ(defaults->string("interfaceLanguage"), "system");
+    preferences.setInterfaceLanguage(AppLanguage::simplifiedChinese);
+    EXPECT_EQ(defaults->string("interfaceLanguage"), "zh-Hans");
+    EXPECT_EQ(recorder.heard, (std::vector<std::string>{"monitorAtLaunch", "interfaceLanguage"}));
+    EXPECT_FALSE(preferences.monitorAtLaunch());
+    EXPECT_EQ(preferences.interfaceLanguage(), AppLanguage::simplifiedChinese);
+}
+
+TEST(AppPreferences, ValuesAreNotReadAgainAfterCreation) {
+    auto defaults = std::make_shared<InMemoryUserDefaults>();
+    AppPreferences preferences(defaults);
+    defaults->setString("monitoringInterval", "tenSeconds");
+    EXPECT_EQ(preferences.monitoringInterval(), MonitoringInterval::twoSeconds);
+}
+
+TEST(AppPreferences, CancelledObserversHearNothing) {
+    AppPreferences preferences(std::make_shared<InMemoryUserDefaults>());
+    int calls = 0;
+    const auto token = preferences.observe([&](std::string_view) { ++calls; });
+    preferences.setMonitorAtLaunch(false);
+    preferences.cancelObservation(token);
+    preferences.setMonitorAtLaunch(true);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(LocalizedTest, ChoosingEnglishReachesTheTextLookup) {
+    writeTable("en", "a.strings", "\"不可用\" = \"Unavailable\";\n");
+    AppPreferences preferences(defaults);  // the standard defaults of this test
+    preferences.setInterfaceLanguage(AppLanguage::english);
+    EXPECT_EQ(localized("不可用"), "Unavailable");
+}
