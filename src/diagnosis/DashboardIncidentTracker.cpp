@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <uuid/uuid.h>
-
 #include "diagnosis/HeatRule.h"
 #include "services/Localization.h"
 
@@ -15,14 +13,6 @@ double cpuOrZero(const SystemMetricSample& sample) {
     return cpu ? *cpu : 0.0;
 }
 
-DashboardIncidentID randomUUID() {
-    uuid_t bytes;
-    uuid_generate_random(bytes);
-    char text[37];
-    uuid_unparse_lower(bytes, text);
-    return text;
-}
-
 }  // namespace
 
 DashboardIncidentPoint::DashboardIncidentPoint(const SystemMetricSample& sample)
@@ -31,9 +21,9 @@ DashboardIncidentPoint::DashboardIncidentPoint(const SystemMetricSample& sample)
       temperature(sample.temperatureCelsius.optionalValue()),
       fanRPM(sample.fanRPM.optionalValue()) {}
 
-DashboardIncidentTracker::DashboardIncidentTracker() : makeID_(randomUUID) {}
+DashboardIncidentTracker::DashboardIncidentTracker() : ids_(std::make_shared<SystemUUIDSource>()) {}
 
-DashboardIncidentTracker::DashboardIncidentTracker(IDMaker makeID) : makeID_(std::move(makeID)) {}
+DashboardIncidentTracker::DashboardIncidentTracker(std::shared_ptr<UUIDSource> ids) : ids_(std::move(ids)) {}
 
 std::optional<std::size_t> DashboardIncidentTracker::activeIncidentIndex() const {
     if (!activeIncidentID_) return std::nullopt;
@@ -45,7 +35,7 @@ std::optional<std::size_t> DashboardIncidentTracker::activeIncidentIndex() const
 
 void DashboardIncidentTracker::openIncident(const SystemMetricSample& sample, const DashboardIncidentSource& task) {
     DashboardIncident incident;
-    incident.id = makeID_();
+    incident.id = ids_->next();
     incident.startedAt = sample.timestamp;
     incident.application = task.application;
     incident.detail = task.detail;

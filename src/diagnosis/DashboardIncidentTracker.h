@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,10 +9,11 @@
 #include "diagnosis/RecoveryEvaluator.h"
 #include "sampling/SampleModel.h"
 #include "services/Date.h"
+#include "services/UUIDSource.h"
 
 namespace quelvara {
 
-// The text form of an incident's UUID (lower-case, 8-4-4-4-12).
+// An incident's UUID in canonical text form.
 using DashboardIncidentID = std::string;
 
 enum class DashboardIncidentStatus { observing, improved, recoveredWithoutAction, noImprovement, insufficientData, actionFailed };
@@ -57,12 +58,10 @@ struct DashboardIncidentSource {
 // The heat incidents of this run, newest first; at most one is open at a time.
 class DashboardIncidentTracker {
 public:
-    using IDMaker = std::function<DashboardIncidentID()>;
-
     // Incident ids come from the system's UUID generator.
     DashboardIncidentTracker();
-    // Incident ids come from `makeID` (tests pass fixed ids).
-    explicit DashboardIncidentTracker(IDMaker makeID);
+    // Incident ids come from `ids` (tests pass a sequential source).
+    explicit DashboardIncidentTracker(std::shared_ptr<UUIDSource> ids);
 
     const std::vector<DashboardIncident>& incidents() const { return incidents_; }
     const std::optional<DashboardIncidentID>& activeIncidentID() const { return activeIncidentID_; }
@@ -86,7 +85,7 @@ public:
 private:
     void openIncident(const SystemMetricSample& sample, const DashboardIncidentSource& task);
 
-    IDMaker makeID_;
+    std::shared_ptr<UUIDSource> ids_;
     std::vector<DashboardIncident> incidents_;
     std::optional<DashboardIncidentID> activeIncidentID_;
 };

@@ -52,6 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+const std::string kFirstID = "00000000-0000-0000-0000-000000000001";
+const std::string kSecondID = "00000000-0000-0000-0000-000000000002";
+
 DashboardIncidentSource source(std::string application, double cpu = 50.0, bool isBuild = false) {
     const std::string detail = application + " detail";
     return DashboardIncidentSource{std::move(application), detail, cpu, isBuild};
@@ -59,8 +62,7 @@ DashboardIncidentSource source(std::string application, double cpu = 50.0, bool 
 
 class IncidentTrackerTest : public DerivedTest {
 protected:
-    DashboardIncidentTracker tracker{[this] { return "incident-" + std::to_string(++made); }};
-    int made = 0;
+    DashboardIncidentTracker tracker{std::make_shared<SequentialUUIDSource>()};
 
     SystemMetricSample hot(double seconds, double temperature = 80.0, std::optional<double> cpu = 40.0) {
         return heatSample(seconds, cpu, temperature, SystemThermalState::nominal, 2000.0);
@@ -85,8 +87,8 @@ TEST_F(IncidentTrackerTest, HotSampleOpensFromTheTopTask) {
     tracker.update(hot(0, 82.5, 40.0), &top);
 
     const DashboardIncident& incident = only();
-    EXPECT_EQ(incident.id, "incident-1");
-    EXPECT_EQ(tracker.activeIncidentID(), "incident-1");
+    EXPECT_EQ(incident.id, kFirstID);
+    EXPECT_EQ(tracker.activeIncidentID(), kFirstID);
     EXPECT_EQ(tracker.activeIncidentIndex(), 0u);
     EXPECT_EQ(incident.startedAt, at(0));
     EXPECT_EQ(incident.endedAt, std::nullopt);
@@ -153,7 +155,7 @@ TEST_F(IncidentTrackerTest, FirstCoolSampleClosesAsRecoveredWithoutAction) {
     // A closed incident never reopens; the next hot sample starts a new one in front.
     tracker.update(hot(4), &top);
     ASSERT_EQ(tracker.incidents().size(), 2u);
-    EXPECT_EQ(tracker.incidents()[0].id, "incident-2");
+    EXPECT_EQ(tracker.incidents()[0].id, kSecondID);
     EXPECT_EQ(tracker.incidents()[0].status, DashboardIncidentStatus::observing);
     EXPECT_EQ(tracker.incidents()[1].status, DashboardIncidentStatus::recoveredWithoutAction);
     EXPECT_EQ(tracker.activeIncidentIndex(), 0u);
@@ -194,7 +196,7 @@ TEST_F(IncidentTrackerTest, IdleAndRecoveringChangeNothing) {
     tracker.recordRecovery(DashboardRecoveryState::recovering, at(6));
     EXPECT_EQ(only().status, DashboardIncidentStatus::observing);
     EXPECT_EQ(only().endedAt, std::nullopt);
-    EXPECT_EQ(tracker.activeIncidentID(), "incident-1");
+    EXPECT_EQ(tracker.activeIncidentID(), kFirstID);
 }
 
 TEST_F(IncidentTrackerTest, OutcomeAfterTheCoolCloseChangesNothing) {
@@ -286,9 +288,7 @@ TEST(IncidentTrackerIDs, DefaultTrackerMakesDistinctUUIDs) {
     tracker.update(hot, &top);
     ASSERT_EQ(tracker.incidents().size(), 2u);
     const std::string& id = tracker.incidents()[0].id;
-    EXPECT_EQ(id.size(), 36u);
-    EXPECT_EQ(id[8], '-');
-    EXPECT_EQ(id[14], '4');  // random version
+    EXPECT_TRUE(isCanonicalUUID(id)) << id;
     EXPECT_NE(id, tracker.incidents()[1].id);
 }
 
