@@ -32,8 +32,9 @@ SensorReading<double> chargePercentReading(const BatteryPowerSourceSnapshot& sna
     const std::int64_t current = *snapshot.currentCapacity;
     const std::int64_t maximum = *snapshot.maxCapacity;
     if (maximum >= 1 && current >= 0 && current <= maximum) {
+        // Multiplied first so that whole percentages of a maximum of 100 stay exact.
         return SensorReading<double>::available(
-            static_cast<double>(current) / static_cast<double>(maximum) * 100.0,
+            static_cast<double>(current) * 100.0 / static_cast<double>(maximum),
             IOPowerSourcesBatteryProbe::sourceLabel);
     }
     return SensorReading<double>::temporarilyUnavailable(localized("系统返回的电量超出有效范围"));
