@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "platform/AppleSMCSysfsController.h"
+#include "platform/SystemProcessMetricReader.h"
 #include "platform/ThermalZoneReader.h"
 #include "sampling/ThermalStateProbe.h"
 
@@ -13,12 +15,6 @@ namespace {
 class PendingCPUUsageProbe final : public CPUUsageProbing {
 public:
     SensorReading<double> sampleCPUUsage() override { return SensorReading<double>::warmingUp(); }
-};
-
-// replaced by the real probe
-class PendingSensorProbe final : public AppleSensorProbing {
-public:
-    AppleSensorReadings readSensors() override { return {}; }
 };
 
 // replaced by the real probe
@@ -50,12 +46,6 @@ public:
 };
 
 // replaced by the real probe
-class PendingProcessMetricsProbe final : public ProcessMetricsProbing {
-public:
-    std::vector<ProcessMetric> sampleProcesses(Date) override { return {}; }
-};
-
-// replaced by the real probe
 class PendingBatteryProbe final : public BatteryPowerProbing {
 public:
     BatteryPowerReadings readBatteryPower(Date) override { return BatteryPowerReadings::waitingForFirstRead(); }
@@ -67,9 +57,10 @@ std::shared_ptr<SystemMetricSampler> makeDefaultSystemSampler() {
     return std::make_shared<SystemMetricSampler>(
         std::make_unique<PendingCPUUsageProbe>(),
         std::make_unique<ThermalStateProbe>(std::make_unique<ThermalZoneReader>()),
-        std::make_unique<PendingSensorProbe>(), std::make_unique<PendingGPUUsageProbe>(),
+        std::make_unique<AppleSiliconSensorProbe>(std::make_shared<AppleSMCSysfsController>(),
+                                                  std::make_shared<SystemProcessorBrandReader>()), std::make_unique<PendingGPUUsageProbe>(),
         std::make_unique<PendingDiskIOProbe>(), std::make_unique<PendingMemoryUsageProbe>(),
-        std::make_unique<PendingNetworkIOProbe>(), std::make_unique<PendingProcessMetricsProbe>(),
+        std::make_unique<PendingNetworkIOProbe>(), std::make_unique<ProcessMetricsProbe>(std::make_shared<SystemProcessMetricReader>()),
         std::make_unique<PendingBatteryProbe>(), Seconds(10));
 }
 
