@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cctype>
 #include <string>
 #include <vector>
@@ -21,6 +23,8 @@ struct HotCase {
     std::optional<double> taskCPU;
     bool hot;
 };
+
+void PrintTo(const HotCase& c, std::ostream* os) { *os << c.name; }
 
 class HotSampleRule : public ::testing::TestWithParam<HotCase> {};
 
@@ -165,6 +169,8 @@ struct OutcomeCase {
     DashboardRecoveryState outcome;
     DashboardIncidentStatus status;
 };
+
+void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << static_cast<int>(c.outcome); }
 
 class IncidentOutcome : public IncidentTrackerTest, public ::testing::WithParamInterface<OutcomeCase> {};
 
