@@ -34,7 +34,7 @@ struct TaskClassification {
 
     // The first kind whose token occurs in the lower-cased haystack; unknown if none.
     static TaskKind kindOf(const ApplicationLoad& load);
-    static std::string detail(const std::string& command, const std::optional<std::string>& project,
+    static std::string detailLine(const std::string& command, const std::optional<std::string>& project,
                               std::size_t processCount);
     static std::string supportingFacts(const ApplicationLoad& load);
     // Why the target cannot be ended (system path first, then protected name), or none.

@@ -4,13 +4,29 @@
 
 namespace quelvara {
 
-SystemProcessIdentityReader::SystemProcessIdentityReader(std::filesystem::path procRoot)
-    : procRoot_(std::move(procRoot)) {}
+SystemProcessIdentityReader::SystemProcessIdentityReader(std::shared_ptr<const ProcFsProcessReader> reader)
+    : reader_(reader ? std::move(reader)
+                     : std::shared_ptr<const ProcFsProcessReader>(&ProcFsProcessReader::system(),
+                                                                  [](const ProcFsProcessReader*) {})) {}
 
-// Until the shared /proc parser is in, nothing can be confirmed: unreadable
-// never lets a signal through.
-ProcessIdentityRead SystemProcessIdentityReader::readTarget(std::int32_t) const {
-    return ProcessIdentityRead::unreadable(ENOSYS);
+ProcessIdentityRead SystemProcessIdentityReader::readTarget(std::int32_t pid) const {
+    ProcessReadResult read = reader_->readProcess(pid);
+    switch (read.status) {
+        case ProcessReadStatus::present:
+            if (read.record) {
+                ProcFsProcessRecord& record = *read.record;
+                return ProcessIdentityRead::present(
+                    ProcessTerminationTarget{std::move(record.identity), record.userID, std::move(record.name)});
+            }
+            break;
+        case ProcessReadStatus::gone:
+            return ProcessIdentityRead::gone();
+        case ProcessReadStatus::unreadable:
+        case ProcessReadStatus::otherUser:
+            break;
+    }
+    // Not a sign of exit: the process may still run.
+    return ProcessIdentityRead::unreadable(EIO);
 }
 
 }  // namespace quelvara
