@@ -59,9 +59,14 @@ INSTANTIATE_TEST_SUITE_P(
 const std::string kFirstID = "00000000-0000-0000-0000-000000000001";
 const std::string kSecondID = "00000000-0000-0000-0000-000000000002";
 
-DashboardIncidentSource source(std::string application, double cpu = 50.0, bool isBuild = false) {
-    const std::string detail = application + " detail";
-    return DashboardIncidentSource{std::move(application), detail, cpu, isBuild};
+DashboardTask source(std::string application, double cpu = 50.0, bool isBuild = false) {
+    DashboardTask task;
+    task.id = "task-" + application;
+    task.detail = application + " detail";
+    task.application = std::move(application);
+    task.cpu = cpu;
+    task.kind = isBuild ? TaskKind::build : TaskKind::unknown;
+    return task;
 }
 
 class IncidentTrackerTest : public DerivedTest {
@@ -286,7 +291,7 @@ TEST_F(IncidentTrackerTest, PointsAreNotCapped) {
 
 TEST(IncidentTrackerIDs, DefaultTrackerMakesDistinctUUIDs) {
     DashboardIncidentTracker tracker;
-    const DashboardIncidentSource top{"Xcode", "", 50.0, false};
+    const DashboardTask top = source("Xcode");
     const auto hot = heatSample(0, 50.0, 80.0);
     const auto cool = heatSample(2, 5.0, 40.0);
     tracker.update(hot, &top);
