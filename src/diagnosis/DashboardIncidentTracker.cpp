@@ -33,7 +33,7 @@ std::optional<std::size_t> DashboardIncidentTracker::activeIncidentIndex() const
     return std::nullopt;
 }
 
-void DashboardIncidentTracker::openIncident(const SystemMetricSample& sample, const DashboardIncidentSource& task) {
+void DashboardIncidentTracker::openIncident(const SystemMetricSample& sample, const DashboardTask& task) {
     DashboardIncident incident;
     incident.id = ids_->next();
     incident.startedAt = sample.timestamp;
@@ -57,7 +57,7 @@ void DashboardIncidentTracker::extendIncident(std::size_t index, const SystemMet
     }
 }
 
-void DashboardIncidentTracker::update(const SystemMetricSample& sample, const DashboardIncidentSource* topTask) {
+void DashboardIncidentTracker::update(const SystemMetricSample& sample, const DashboardTask* topTask) {
     const bool hot = isHotSample(sample, topTask ? std::optional<double>(topTask->cpu) : std::nullopt);
     if (const auto index = activeIncidentIndex()) {
         extendIncident(*index, sample);
@@ -71,7 +71,7 @@ void DashboardIncidentTracker::update(const SystemMetricSample& sample, const Da
     if (hot && topTask != nullptr) openIncident(sample, *topTask);
 }
 
-void DashboardIncidentTracker::recordTermination(const DashboardIncidentSource& task,
+void DashboardIncidentTracker::recordTermination(const DashboardTask& task,
                                                  const std::optional<std::string>& processName, Date at,
                                                  const SystemMetricSample* sample) {
     if (!activeIncidentIndex() && sample != nullptr) openIncident(*sample, task);
@@ -109,10 +109,10 @@ void DashboardIncidentTracker::recordRecovery(DashboardRecoveryState state, Date
     activeIncidentID_.reset();
 }
 
-std::string DashboardIncidentTracker::actionText(const DashboardIncidentSource& task,
+std::string DashboardIncidentTracker::actionText(const DashboardTask& task,
                                                  const std::optional<std::string>& processName) {
     if (processName) return localizedFormat("结束 %@ 子进程", {*processName});
-    if (task.isBuild) return localizedFormat("结束 %@ 构建", {task.application});
+    if (task.kind == TaskKind::build) return localizedFormat("结束 %@ 构建", {task.application});
     return localizedFormat("结束 %@ 任务", {task.application});
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "diagnosis/DashboardTask.h"
 #include "diagnosis/RecoveryEvaluator.h"
 #include "sampling/SampleModel.h"
 #include "services/Date.h"
@@ -46,15 +47,6 @@ struct DashboardIncident {
     bool operator==(const DashboardIncident&) const = default;
 };
 
-// What an incident keeps of the load source that was on top when it opened.
-struct DashboardIncidentSource {
-    std::string application;
-    std::string detail;
-    double cpu = 0;         // summed per-core percentages of the source
-    bool isBuild = false;   // the source was classified as a build
-    bool operator==(const DashboardIncidentSource&) const = default;
-};
-
 // The heat incidents of this run, newest first; at most one is open at a time.
 class DashboardIncidentTracker {
 public:
@@ -71,19 +63,19 @@ public:
     // Per-sample step: extends an open incident and closes it as recovered without
     // action on the first sample that is not hot; opens one on a hot sample when a
     // top source exists.
-    void update(const SystemMetricSample& sample, const DashboardIncidentSource* topTask);
+    void update(const SystemMetricSample& sample, const DashboardTask* topTask);
     // Writes the end-process action to the open incident, first opening one from
     // `sample` (without the hot test) when none is open.
-    void recordTermination(const DashboardIncidentSource& task, const std::optional<std::string>& processName, Date at,
+    void recordTermination(const DashboardTask& task, const std::optional<std::string>& processName, Date at,
                            const SystemMetricSample* sample);
     // A decided recovery check closes the open incident; idle and recovering change nothing.
     void recordRecovery(DashboardRecoveryState state, Date at);
 
     void extendIncident(std::size_t index, const SystemMetricSample& sample);
-    static std::string actionText(const DashboardIncidentSource& task, const std::optional<std::string>& processName);
+    static std::string actionText(const DashboardTask& task, const std::optional<std::string>& processName);
 
 private:
-    void openIncident(const SystemMetricSample& sample, const DashboardIncidentSource& task);
+    void openIncident(const SystemMetricSample& sample, const DashboardTask& task);
 
     std::shared_ptr<UUIDSource> ids_;
     std::vector<DashboardIncident> incidents_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cctype>
 #include <string>
 #include <vector>
@@ -21,6 +23,8 @@ struct HotCase {
     std::optional<double> taskCPU;
     bool hot;
 };
+
+void PrintTo(const HotCase& c, std::ostream* os) { *os << c.name; }
 
 class HotSampleRule : public ::testing::TestWithParam<HotCase> {};
 
@@ -55,9 +59,14 @@ INSTANTIATE_TEST_SUITE_P(
 const std::string kFirstID = "00000000-0000-0000-0000-000000000001";
 const std::string kSecondID = "00000000-0000-0000-0000-000000000002";
 
-DashboardIncidentSource source(std::string application, double cpu = 50.0, bool isBuild = false) {
-    const std::string detail = application + " detail";
-    return DashboardIncidentSource{std::move(application), detail, cpu, isBuild};
+DashboardTask source(std::string application, double cpu = 50.0, bool isBuild = false) {
+    DashboardTask task;
+    task.id = "task-" + application;
+    task.detail = application + " detail";
+    task.application = std::move(application);
+    task.cpu = cpu;
+    task.kind = isBuild ? TaskKind::build : TaskKind::unknown;
+    return task;
 }
 
 class IncidentTrackerTest : public DerivedTest {
@@ -165,6 +174,8 @@ struct OutcomeCase {
     DashboardRecoveryState outcome;
     DashboardIncidentStatus status;
 };
+
+void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << static_cast<int>(c.outcome); }
 
 class IncidentOutcome : public IncidentTrackerTest, public ::testing::WithParamInterface<OutcomeCase> {};
 
@@ -280,7 +291,7 @@ TEST_F(IncidentTrackerTest, PointsAreNotCapped) {
 
 TEST(IncidentTrackerIDs, DefaultTrackerMakesDistinctUUIDs) {
     DashboardIncidentTracker tracker;
-    const DashboardIncidentSource top{"Xcode", "", 50.0, false};
+    const DashboardTask top = source("Xcode");
     const auto hot = heatSample(0, 50.0, 80.0);
     const auto cool = heatSample(2, 5.0, 40.0);
     tracker.update(hot, &top);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <deque>
 #include <vector>
 
@@ -45,6 +47,8 @@ struct ThinningCase {
     int second;
     int last;
 };
+
+void PrintTo(const ThinningCase& c, std::ostream* os) { *os << c.samples << " in " << c.window << " s"; }
 
 class Thinning : public ::testing::TestWithParam<ThinningCase> {};
 
