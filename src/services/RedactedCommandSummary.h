@@ -22,6 +22,14 @@ struct RedactedCommandSummary {
     static std::optional<std::string> projectName(const std::optional<std::string>& workingDirectory);
     static bool isCommandVerb(std::string_view lowercaseWord);
 
+    // The current user's home folder, whose name is withheld like the top-level
+    // "Users" and "home" folders. Read once from the password database; tests
+    // put their own in place (none: no home folder rule).
+    static std::optional<std::string> homeDirectory();
+    static void setHomeDirectory(std::optional<std::string> home);
+    // Resolves "." and ".." without touching the file system; drops repeated and trailing "/".
+    static std::string standardizedPath(std::string_view path);
+
     bool operator==(const RedactedCommandSummary&) const = default;
 };
 

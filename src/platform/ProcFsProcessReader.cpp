@@ -1,0 +1,398 @@
+#include "platform/ProcFsProcessReader.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <limits>
+
+#include "platform/TextDecoding.h"
+
+namespace quelvara {
+
+namespace {
+
+template <class Integer>
+std::optional<Integer> parseInteger(std::string_view text) {
+    Integer value{};
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
+    return value;
+}
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// Whitespace-separated words, at most `maxWords`.
+std::vector<std::string_view> words(std::string_view text, std::size_t maxWords) {
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    while (i < text.size() && out.size() < maxWords) {
+        while (i < text.size() && isSpace(text[i])) ++i;
+        const std::size_t start = i;
+        while (i < text.size() && !isSpace(text[i])) ++i;
+        if (i > start) out.push_back(text.substr(start, i - start));
+    }
+    return out;
+}
+
+// Calls `visit(key, rest)` for every "key: rest" line.
+template <class Visit>
+void forEachKeyedLine(std::string_view text, Visit visit) {
+    while (!text.empty()) {
+        const std::size_t eol = text.find('\n');
+        const std::string_view line = text.substr(0, eol);
+        text = eol == std::string_view::npos ? std::string_view{} : text.substr(eol + 1);
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos) continue;
+        visit(line.substr(0, colon), line.substr(colon + 1));
+    }
+}
+
+// "  1234 kB" → bytes; the kernel always writes kB.
+std::optional<std::uint64_t> parseKilobytes(std::string_view rest) {
+    const auto parts = words(rest, 3);
+    if (parts.empty() || parts.size() > 2) return std::nullopt;
+    if (parts.size() == 2 && parts[1] != "kB") return std::nullopt;
+    const auto kilobytes = parseInteger<std::uint64_t>(parts[0]);
+    if (!kilobytes) return std::nullopt;
+    if (*kilobytes > std::numeric_limits<std::uint64_t>::max() / 1024) return std::numeric_limits<std::uint64_t>::max();
+    return *kilobytes * 1024;
+}
+
+std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string out;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        out.append(buffer, static_cast<std::size_t>(n));
+        if (out.size() > (1u << 20)) break;
+    }
+    ::close(fd);
+    return out;
+}
+
+// ENOENT and ESRCH from a file of an open process directory mean the process was reaped.
+bool meansGone(int error) { return error == ENOENT || error == ESRCH; }
+
+}  // namespace
+
+// ---- parsers ----
+
+std::optional<ProcStat> parseProcStat(std::string_view text) {
+    const std::size_t open = text.find('(');
+    const std::size_t close = text.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open) return std::nullopt;
+
+    const auto pidWords = words(text.substr(0, open), 2);
+    if (pidWords.size() != 1) return std::nullopt;
+    const auto pid = parseInteger<std::int32_t>(pidWords[0]);
+    if (!pid) return std::nullopt;
+
+    // After the name: state (3) … starttime (22), 20 fields.
+    const auto fields = words(text.substr(close + 1), 20);
+    if (fields.size() < 20 || fields[0].size() != 1) return std::nullopt;
+
+    ProcStat stat;
+    stat.pid = *pid;
+    stat.name = std::string(text.substr(open + 1, close - open - 1));
+    stat.state = fields[0][0];
+    const auto ppid = parseInteger<std::int32_t>(fields[1]);
+    const auto pgrp = parseInteger<std::int32_t>(fields[2]);
+    const auto utime = parseInteger<std::uint64_t>(fields[11]);
+    const auto stime = parseInteger<std::uint64_t>(fields[12]);
+    const auto start = parseInteger<std::uint64_t>(fields[19]);
+    if (!ppid || !pgrp || !utime || !stime || !start) return std::nullopt;
+    stat.parentPID = *ppid;
+    stat.processGroupID = *pgrp;
+    stat.userTicks = *utime;
+    stat.systemTicks = *stime;
+    stat.startTicks = *start;
+    return stat;
+}
+
+bool isEndedState(char state) { return state == 'Z' || state == 'X' || state == 'x'; }
+
+std::uint64_t ProcStatus::footprintBytes() const {
+    const std::uint64_t sum = anonymousBytes + swapBytes;
+    return sum < anonymousBytes ? std::numeric_limits<std::uint64_t>::max() : sum;
+}
+
+std::optional<ProcStatus> parseProcStatus(std::string_view text) {
+    ProcStatus status;
+    bool haveUID = false;
+    bool malformed = false;
+    forEachKeyedLine(text, [&](std::string_view key, std::string_view rest) {
+        if (key == "Uid") {
+            const auto ids = words(rest, 4);
+            const auto effective = ids.size() >= 2 ? parseInteger<std::uint32_t>(ids[1]) : std::nullopt;
+            if (!effective) {
+                malformed = true;
+                return;
+            }
+            status.effectiveUID = *effective;
+            haveUID = true;
+        } else if (key == "RssAnon" || key == "VmSwap") {
+            const auto bytes = parseKilobytes(rest);
+            if (!bytes) {
+                malformed = true;
+                return;
+            }
+            (key == "RssAnon" ? status.anonymousBytes : status.swapBytes) = *bytes;
+        }
+    });
+    if (!haveUID || malformed) return std::nullopt;
+    return status;
+}
+
+std::optional<ProcIo> parseProcIo(std::string_view text) {
+    std::optional<std::uint64_t> readBytes;
+    std::optional<std::uint64_t> writeBytes;
+    forEachKeyedLine(text, [&](std::string_view key, std::string_view rest) {
+        if (key != "read_bytes" && key != "write_bytes") return;
+        const auto value = words(rest, 2);
+        const auto parsed = value.size() == 1 ? parseInteger<std::uint64_t>(value[0]) : std::nullopt;
+        (key == "read_bytes" ? readBytes : writeBytes) = parsed;
+    });
+    if (!readBytes || !writeBytes) return std::nullopt;
+    return ProcIo{*readBytes, *writeBytes};
+}
+
+std::vector<std::string> parseCmdline(std::string_view bytes) {
+    std::vector<std::string> arguments;
+    while (!bytes.empty()) {
+        const std::size_t nul = bytes.find('\0');
+        const std::string_view argument = bytes.substr(0, nul);
+        if (isValidUTF8(argument)) arguments.emplace_back(argument);
+        if (nul == std::string_view::npos) break;
+        bytes.remove_prefix(nul + 1);
+    }
+    return arguments;
+}
+
+std::optional<std::uint64_t> parseBootTime(std::string_view procStatText) {
+    while (!procStatText.empty()) {
+        const std::size_t eol = procStatText.find('\n');
+        const auto line = words(procStatText.substr(0, eol), 3);
+        procStatText = eol == std::string_view::npos ? std::string_view{} : procStatText.substr(eol + 1);
+        if (line.size() == 2 && line[0] == "btime") return parseInteger<std::uint64_t>(line[1]);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> ticksToNanoseconds(std::uint64_t ticks, long ticksPerSecond) {
+    constexpr std::uint64_t kNanosecondsPerSecond = 1'000'000'000;
+    // r < hz below, and r × 10^9 must fit: any real tick rate is far below 2^34.
+    if (ticksPerSecond <= 0 || static_cast<std::uint64_t>(ticksPerSecond) > (std::uint64_t{1} << 34)) return std::nullopt;
+    const auto hz = static_cast<std::uint64_t>(ticksPerSecond);
+    const std::uint64_t q = ticks / hz;
+    const std::uint64_t r = ticks % hz;
+    if (q > std::numeric_limits<std::uint64_t>::max() / kNanosecondsPerSecond) return std::nullopt;
+    const std::uint64_t whole = q * kNanosecondsPerSecond;
+    const std::uint64_t part = r * kNanosecondsPerSecond / hz;
+    if (whole > std::numeric_limits<std::uint64_t>::max() - part) return std::nullopt;
+    return whole + part;
+}
+
+std::optional<double> startSecondsSince1970(std::uint64_t bootTime, std::uint64_t startTicks, long ticksPerSecond) {
+    if (ticksPerSecond <= 0) return std::nullopt;
+    const auto hz = static_cast<std::uint64_t>(ticksPerSecond);
+    // Whole seconds and the remainder apart, so the sum stays exact as far as a double allows.
+    return static_cast<double>(bootTime) + static_cast<double>(startTicks / hz) +
+           static_cast<double>(startTicks % hz) / static_cast<double>(hz);
+}
+
+// ---- process directory ----
+
+ProcessDirectory::ProcessDirectory(ProcessDirectory&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+ProcessDirectory& ProcessDirectory::operator=(ProcessDirectory&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+ProcessDirectory::~ProcessDirectory() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::optional<ProcessDirectory> ProcessDirectory::open(const std::filesystem::path& root, std::int32_t pid,
+                                                       int& error) {
+    const std::filesystem::path path = root / std::to_string(pid);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return std::nullopt;
+    }
+    return ProcessDirectory(fd);
+}
+
+std::optional<std::string> ProcessDirectory::readFile(const char* name, int& error, std::size_t limit) const {
+    const int fd = ::openat(fd_, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        error = errno;
+        return std::nullopt;
+    }
+    std::string out;
+    char buffer[4096];
+    while (out.size() < limit) {
+        const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - out.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = errno;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return out;
+}
+
+std::optional<std::string> ProcessDirectory::readLink(const char* name, int& error) const {
+    char buffer[4096];
+    const ssize_t n = ::readlinkat(fd_, name, buffer, sizeof buffer);
+    if (n < 0) {
+        error = errno;
+        return std::nullopt;
+    }
+    if (static_cast<std::size_t>(n) >= sizeof buffer) {  // possibly cut short
+        error = ENAMETOOLONG;
+        return std::nullopt;
+    }
+    return std::string(buffer, static_cast<std::size_t>(n));
+}
+
+// ---- reader ----
+
+ProcFsProcessReader::ProcFsProcessReader(std::filesystem::path root)
+    : ProcFsProcessReader(std::move(root), ::sysconf(_SC_CLK_TCK)) {}
+
+ProcFsProcessReader::ProcFsProcessReader(std::filesystem::path root, long ticksPerSecond)
+    : root_(std::move(root)), ticksPerSecond_(ticksPerSecond) {
+    if (const auto text = readWholeFile(root_ / "stat")) bootTime_ = parseBootTime(*text);
+}
+
+const ProcFsProcessReader& ProcFsProcessReader::system() {
+    static const ProcFsProcessReader reader("/proc");
+    return reader;
+}
+
+std::vector<std::int32_t> ProcFsProcessReader::listPIDs() const {
+    std::vector<std::int32_t> pids;
+    DIR* dir = ::opendir(root_.c_str());
+    if (dir == nullptr) return pids;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        if (const auto pid = parseInteger<std::int32_t>(name); pid && *pid > 0) pids.push_back(*pid);
+    }
+    ::closedir(dir);
+    std::sort(pids.begin(), pids.end());
+    return pids;
+}
+
+std::optional<ProcessDirectory> ProcFsProcessReader::openProcess(std::int32_t pid, ProcessReadStatus& status) const {
+    if (pid <= 0) {
+        status = ProcessReadStatus::gone;
+        return std::nullopt;
+    }
+    int error = 0;
+    auto directory = ProcessDirectory::open(root_, pid, error);
+    if (!directory) {
+        status = (meansGone(error) || error == ENOTDIR) ? ProcessReadStatus::gone : ProcessReadStatus::unreadable;
+    }
+    return directory;
+}
+
+ProcessReadResult ProcFsProcessReader::readProcess(std::int32_t pid) const {
+    ProcessReadStatus status = ProcessReadStatus::unreadable;
+    const auto directory = openProcess(pid, status);
+    if (!directory) return {status, std::nullopt};
+    return readProcess(*directory, pid);
+}
+
+ProcessReadResult ProcFsProcessReader::readProcess(const ProcessDirectory& directory, std::int32_t pid,
+                                                   std::optional<std::uint32_t> requiredUser) const {
+    const auto failed = [](ProcessReadStatus status) { return ProcessReadResult{status, std::nullopt}; };
+    const auto failedRead = [&](int error) {
+        return failed(meansGone(error) ? ProcessReadStatus::gone : ProcessReadStatus::unreadable);
+    };
+
+    int error = 0;
+    const auto statText = directory.readFile("stat", error);
+    if (!statText) return failedRead(error);
+    const auto stat = parseProcStat(*statText);
+    if (!stat) return failed(ProcessReadStatus::unreadable);
+    if (isEndedState(stat->state)) return failed(ProcessReadStatus::gone);
+
+    const auto statusText = directory.readFile("status", error);
+    if (!statusText) return failedRead(error);
+    const auto status = parseProcStatus(*statusText);
+    if (!status) return failed(ProcessReadStatus::unreadable);
+    if (requiredUser && status->effectiveUID != *requiredUser) return failed(ProcessReadStatus::otherUser);
+
+    if (!bootTime_) return failed(ProcessReadStatus::unreadable);
+    const auto start = startSecondsSince1970(*bootTime_, stat->startTicks, ticksPerSecond_);
+    const std::uint64_t ticks = stat->userTicks + stat->systemTicks;
+    if (ticks < stat->userTicks || !start) return failed(ProcessReadStatus::unreadable);
+    const auto cpu = ticksToNanoseconds(ticks, ticksPerSecond_);
+    if (!cpu) return failed(ProcessReadStatus::unreadable);
+
+    const auto exe = directory.readLink("exe", error);
+    if (!exe) {
+        if (error == ENOENT) {
+            // Kernel threads have no executable; a process that just ended has none either.
+            int again = 0;
+            const auto now = directory.readFile("stat", again);
+            const auto restat = now ? parseProcStat(*now) : std::nullopt;
+            if (!now || (restat && isEndedState(restat->state))) return failed(ProcessReadStatus::gone);
+            return failed(ProcessReadStatus::unreadable);
+        }
+        return failedRead(error);
+    }
+
+    std::uint64_t diskBytes = 0;
+    if (const auto ioText = directory.readFile("io", error)) {
+        if (const auto io = parseProcIo(*ioText)) diskBytes = io->totalBytes();
+    }
+
+    ProcFsProcessRecord record;
+    record.identity = {pid, dateFromSecondsSince1970(*start), decodeUTF8Lossy(*exe)};
+    record.parentPID = stat->parentPID;
+    record.processGroupID = stat->processGroupID;
+    record.userID = status->effectiveUID;
+    record.name = decodeUTF8Lossy(stat->name);
+    record.residentBytes = status->footprintBytes();
+    record.cpuNanoseconds = *cpu;
+    record.diskBytes = diskBytes;
+    return {ProcessReadStatus::present, std::move(record)};
+}
+
+std::optional<std::string> ProcFsProcessReader::executablePath(std::int32_t pid) const {
+    ProcessReadStatus status = ProcessReadStatus::unreadable;
+    const auto directory = openProcess(pid, status);
+    if (!directory) return std::nullopt;
+    int error = 0;
+    const auto exe = directory->readLink("exe", error);
+    if (!exe) return std::nullopt;
+    return decodeUTF8Lossy(*exe);
+}
+
+}  // namespace quelvara

@@ -1,0 +1,156 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sampling/SampleModel.h"
+
+namespace quelvara {
+
+// ---- Pure parsers of the per-process files (no file access) ----
+
+// The fields of /proc/<pid>/stat the program uses.
+struct ProcStat {
+    std::int32_t pid = 0;
+    std::string name;  // raw bytes between the first '(' and the last ')'
+    char state = '?';
+    std::int32_t parentPID = 0;
+    std::int32_t processGroupID = 0;
+    std::uint64_t userTicks = 0;
+    std::uint64_t systemTicks = 0;
+    std::uint64_t startTicks = 0;  // clock ticks after boot
+    bool operator==(const ProcStat&) const = default;
+};
+
+// The name may hold ')' and spaces, so it runs to the last ')'. Malformed: none.
+std::optional<ProcStat> parseProcStat(std::string_view text);
+
+// Z (zombie) and X (dead): the process has ended even though its entry is still there.
+bool isEndedState(char state);
+
+// The fields of /proc/<pid>/status the program uses.
+struct ProcStatus {
+    std::uint32_t effectiveUID = 0;    // second field of "Uid:"
+    std::uint64_t anonymousBytes = 0;  // "RssAnon:", 0 when absent (kernel threads)
+    std::uint64_t swapBytes = 0;       // "VmSwap:", 0 when absent
+    // Memory only this process holds, the closest Linux figure to a physical footprint.
+    std::uint64_t footprintBytes() const;
+    bool operator==(const ProcStatus&) const = default;
+};
+
+// Without a well-formed "Uid:" line: none.
+std::optional<ProcStatus> parseProcStatus(std::string_view text);
+
+struct ProcIo {
+    std::uint64_t readBytes = 0;   // "read_bytes:"
+    std::uint64_t writeBytes = 0;  // "write_bytes:"
+    std::uint64_t totalBytes() const { return readBytes + writeBytes; }  // modulo 2^64
+    bool operator==(const ProcIo&) const = default;
+};
+
+// Without both lines: none.
+std::optional<ProcIo> parseProcIo(std::string_view text);
+
+// The argument vector of /proc/<pid>/cmdline: NUL-ended strings, argument 0 first.
+// An unterminated last string (a process that rewrote its title) still counts;
+// a string that is not UTF-8 is passed over.
+std::vector<std::string> parseCmdline(std::string_view bytes);
+
+// "btime" of /proc/stat: the boot time in seconds since 1970.
+std::optional<std::uint64_t> parseBootTime(std::string_view procStatText);
+
+// ticks × 10^9 / ticksPerSecond without a 128-bit product; none on overflow or a bad rate.
+std::optional<std::uint64_t> ticksToNanoseconds(std::uint64_t ticks, long ticksPerSecond);
+
+// Seconds since 1970 of a start given in ticks after boot.
+std::optional<double> startSecondsSince1970(std::uint64_t bootTime, std::uint64_t startTicks, long ticksPerSecond);
+
+// ---- Reading processes from a /proc tree ----
+
+enum class ProcessReadStatus {
+    present,
+    gone,        // no /proc/<pid>, or state Z or X
+    unreadable,  // there, but a file needed for the record could not be read or parsed
+    otherUser,   // only with a required user: owned by someone else (nothing further read)
+};
+
+// One process as read, counters still cumulative.
+struct ProcFsProcessRecord {
+    ProcessIdentity identity;
+    std::int32_t parentPID = 0;
+    std::int32_t processGroupID = 0;
+    std::uint32_t userID = 0;  // effective
+    std::string name;          // the kernel's short name as UTF-8; may be empty
+    std::uint64_t residentBytes = 0;
+    std::uint64_t cpuNanoseconds = 0;  // user + system
+    std::uint64_t diskBytes = 0;       // 0 when io cannot be read
+    bool operator==(const ProcFsProcessRecord&) const = default;
+};
+
+struct ProcessReadResult {
+    ProcessReadStatus status = ProcessReadStatus::unreadable;
+    std::optional<ProcFsProcessRecord> record;  // set exactly when present
+};
+
+// An open /proc/<pid>: every file of one process is read relative to this one
+// descriptor, so a pid reused in the middle of a read cannot mix two processes.
+class ProcessDirectory {
+public:
+    ProcessDirectory(ProcessDirectory&& other) noexcept;
+    ProcessDirectory& operator=(ProcessDirectory&& other) noexcept;
+    ProcessDirectory(const ProcessDirectory&) = delete;
+    ProcessDirectory& operator=(const ProcessDirectory&) = delete;
+    ~ProcessDirectory();
+
+    // The errno of a failed open is left in `error`.
+    static std::optional<ProcessDirectory> open(const std::filesystem::path& root, std::int32_t pid, int& error);
+
+    // A whole file (at most `limit` bytes); none with the errno in `error`.
+    std::optional<std::string> readFile(const char* name, int& error, std::size_t limit = 1 << 20) const;
+    // A symbolic link's target; none with the errno in `error`.
+    std::optional<std::string> readLink(const char* name, int& error) const;
+
+private:
+    explicit ProcessDirectory(int fd) : fd_(fd) {}
+    int fd_ = -1;
+};
+
+class ProcFsProcessReader {
+public:
+    // Boot time and the tick rate are read here, once; a missing one makes every read unreadable.
+    explicit ProcFsProcessReader(std::filesystem::path root = "/proc");
+    ProcFsProcessReader(std::filesystem::path root, long ticksPerSecond);
+
+    // The reader of this machine's /proc, made once per run.
+    static const ProcFsProcessReader& system();
+
+    // Every positive numeric entry of the root, ascending (the kernel's order); empty on failure.
+    std::vector<std::int32_t> listPIDs() const;
+
+    // One process, whoever owns it. Reads stat, status, exe and io.
+    ProcessReadResult readProcess(std::int32_t pid) const;
+    // The same over an already open directory; with `requiredUser` set, another
+    // user's process stops after status with `otherUser`.
+    ProcessReadResult readProcess(const ProcessDirectory& directory, std::int32_t pid,
+                                  std::optional<std::uint32_t> requiredUser = std::nullopt) const;
+    // Opens /proc/<pid>; on failure `status` says gone or unreadable.
+    std::optional<ProcessDirectory> openProcess(std::int32_t pid, ProcessReadStatus& status) const;
+
+    // The executable's path (UTF-8 with replacement); none when it cannot be read.
+    std::optional<std::string> executablePath(std::int32_t pid) const;
+
+    const std::filesystem::path& root() const { return root_; }
+    std::optional<std::uint64_t> bootTime() const { return bootTime_; }
+    long ticksPerSecond() const { return ticksPerSecond_; }
+
+private:
+    std::filesystem::path root_;
+    long ticksPerSecond_ = 0;
+    std::optional<std::uint64_t> bootTime_;
+};
+
+}  // namespace quelvara
