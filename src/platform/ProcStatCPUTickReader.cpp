@@ -21,7 +21,7 @@ ProcStatCPUTickReader::ProcStatCPUTickReader(std::filesystem::path procRoot) : p
 
 std::optional<CPUTickSnapshot> ProcStatCPUTickReader::readTicks() {
     // The aggregate line comes first; the per-processor lines after it are not needed.
-    const std::optional<std::string> text = readTextFile(procRoot_ / "stat", 64 * 1024);
+    const std::optional<std::string> text = readTextFile(procRoot_ / "stat", 4096);
     if (!text) return std::nullopt;
     return parse(*text);
 }

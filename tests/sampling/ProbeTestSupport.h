@@ -24,7 +24,6 @@ public:
         const std::size_t at = next_ < results_.size() ? next_++ : results_.size() - 1;
         return results_[at];
     }
-    std::size_t calls() const { return next_; }
 
 private:
     std::vector<Result> results_;
