@@ -10,6 +10,7 @@
 #include "shell/common/DashboardFont.h"
 #include "shell/common/DashboardStoreAdapter.h"
 #include "shell/common/DashboardSymbols.h"
+#include "shell/common/DashboardWidgetStyle.h"
 #include "shell/common/OneLineLabel.h"
 
 namespace quelvara {
@@ -17,13 +18,6 @@ namespace quelvara {
 namespace {
 
 QString qt(const std::string& text) { return QString::fromStdString(text); }
-
-void setForeground(QWidget* widget, const SRGBColor& color) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color.color());
-    palette.setColor(QPalette::Text, color.color());
-    widget->setPalette(palette);
-}
 
 std::int64_t count(std::size_t value) { return static_cast<std::int64_t>(value); }
 
@@ -131,13 +125,13 @@ DashboardPageHeader::DashboardPageHeader(DashboardSection section, PageHeaderMod
 
     title_ = new QLabel(qt(localized(titleKey(section))), this);
     title_->setObjectName(QStringLiteral("pageHeaderTitle"));
-    setForeground(title_, DashboardPalette::primaryText);
+    setTextColor(*title_, DashboardPalette::primaryText);
 
     privacy_ = new QWidget(this);
     privacy_->setObjectName(QStringLiteral("pageHeaderPrivacy"));
     privacyIcon_ = new QLabel(privacy_);
     privacyText_ = new QLabel(qt(localized("数据仅在本机处理")), privacy_);
-    setForeground(privacyText_, DashboardPalette::secondaryText);
+    setTextColor(*privacyText_, DashboardPalette::secondaryText);
     privacy_->setAccessibleName(privacyText_->text());
     auto* privacyRow = new QHBoxLayout(privacy_);
     privacyRow->setContentsMargins(0, 0, 0, 0);
@@ -157,7 +151,7 @@ DashboardPageHeader::DashboardPageHeader(DashboardSection section, PageHeaderMod
 
     subtitle_ = new OneLineLabel(this);
     subtitle_->setObjectName(QStringLiteral("pageHeaderSubtitle"));
-    setForeground(subtitle_, DashboardPalette::secondaryText);
+    setTextColor(*subtitle_, DashboardPalette::secondaryText);
 
     auto* titleGroup = new QHBoxLayout;
     titleGroup->setSpacing(14);
