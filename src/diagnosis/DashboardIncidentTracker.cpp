@@ -21,9 +21,17 @@ DashboardIncidentPoint::DashboardIncidentPoint(const SystemMetricSample& sample)
       temperature(sample.temperatureCelsius.optionalValue()),
       fanRPM(sample.fanRPM.optionalValue()) {}
 
-DashboardIncidentTracker::DashboardIncidentTracker() : ids_(std::make_shared<SystemUUIDSource>()) {}
+DashboardIncidentSource DashboardIncidentSource::from(const DashboardTask& task) {
+    return {task.application, task.detail, task.cpu, task.kind == TaskKind::build};
+}
 
-DashboardIncidentTracker::DashboardIncidentTracker(std::shared_ptr<UUIDSource> ids) : ids_(std::move(ids)) {}
+DashboardIncidentTracker::DashboardIncidentTracker()
+    : DashboardIncidentTracker(std::make_shared<SystemUUIDSource>()) {}
+
+DashboardIncidentTracker::DashboardIncidentTracker(std::shared_ptr<UUIDSource> ids)
+    : makeID_([ids = std::move(ids)] { return ids->next(); }) {}
+
+DashboardIncidentTracker::DashboardIncidentTracker(IDMaker makeID) : makeID_(std::move(makeID)) {}
 
 std::optional<std::size_t> DashboardIncidentTracker::activeIncidentIndex() const {
     if (!activeIncidentID_) return std::nullopt;
@@ -33,9 +41,9 @@ std::optional<std::size_t> DashboardIncidentTracker::activeIncidentIndex() const
     return std::nullopt;
 }
 
-void DashboardIncidentTracker::openIncident(const SystemMetricSample& sample, const DashboardTask& task) {
+void DashboardIncidentTracker::openIncident(const SystemMetricSample& sample, const DashboardIncidentSource& task) {
     DashboardIncident incident;
-    incident.id = ids_->next();
+    incident.id = makeID_();
     incident.startedAt = sample.timestamp;
     incident.application = task.application;
     incident.detail = task.detail;
@@ -57,7 +65,7 @@ void DashboardIncidentTracker::extendIncident(std::size_t index, const SystemMet
     }
 }
 
-void DashboardIncidentTracker::update(const SystemMetricSample& sample, const DashboardTask* topTask) {
+void DashboardIncidentTracker::update(const SystemMetricSample& sample, const DashboardIncidentSource* topTask) {
     const bool hot = isHotSample(sample, topTask ? std::optional<double>(topTask->cpu) : std::nullopt);
     if (const auto index = activeIncidentIndex()) {
         extendIncident(*index, sample);
@@ -71,7 +79,7 @@ void DashboardIncidentTracker::update(const SystemMetricSample& sample, const Da
     if (hot && topTask != nullptr) openIncident(sample, *topTask);
 }
 
-void DashboardIncidentTracker::recordTermination(const DashboardTask& task,
+void DashboardIncidentTracker::recordTermination(const DashboardIncidentSource& task,
                                                  const std::optional<std::string>& processName, Date at,
                                                  const SystemMetricSample* sample) {
     if (!activeIncidentIndex() && sample != nullptr) openIncident(*sample, task);
@@ -109,10 +117,10 @@ void DashboardIncidentTracker::recordRecovery(DashboardRecoveryState state, Date
     activeIncidentID_.reset();
 }
 
-std::string DashboardIncidentTracker::actionText(const DashboardTask& task,
+std::string DashboardIncidentTracker::actionText(const DashboardIncidentSource& task,
                                                  const std::optional<std::string>& processName) {
     if (processName) return localizedFormat("结束 %@ 子进程", {*processName});
-    if (task.kind == TaskKind::build) return localizedFormat("结束 %@ 构建", {task.application});
+    if (task.isBuild) return localizedFormat("结束 %@ 构建", {task.application});
     return localizedFormat("结束 %@ 任务", {task.application});
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,13 +48,27 @@ struct DashboardIncident {
     bool operator==(const DashboardIncident&) const = default;
 };
 
+// What an incident keeps of the load source that was on top when it opened.
+struct DashboardIncidentSource {
+    std::string application;
+    std::string detail;
+    double cpu = 0;        // summed per-core percentages of the source
+    bool isBuild = false;  // the source was classified as a build
+    bool operator==(const DashboardIncidentSource&) const = default;
+
+    static DashboardIncidentSource from(const DashboardTask& task);
+};
+
 // The heat incidents of this run, newest first; at most one is open at a time.
 class DashboardIncidentTracker {
 public:
+    using IDMaker = std::function<DashboardIncidentID()>;
+
     // Incident ids come from the system's UUID generator.
     DashboardIncidentTracker();
     // Incident ids come from `ids` (tests pass a sequential source).
     explicit DashboardIncidentTracker(std::shared_ptr<UUIDSource> ids);
+    explicit DashboardIncidentTracker(IDMaker makeID);
 
     const std::vector<DashboardIncident>& incidents() const { return incidents_; }
     const std::optional<DashboardIncidentID>& activeIncidentID() const { return activeIncidentID_; }
@@ -63,21 +78,21 @@ public:
     // Per-sample step: extends an open incident and closes it as recovered without
     // action on the first sample that is not hot; opens one on a hot sample when a
     // top source exists.
-    void update(const SystemMetricSample& sample, const DashboardTask* topTask);
+    void update(const SystemMetricSample& sample, const DashboardIncidentSource* topTask);
     // Writes the end-process action to the open incident, first opening one from
     // `sample` (without the hot test) when none is open.
-    void recordTermination(const DashboardTask& task, const std::optional<std::string>& processName, Date at,
+    void recordTermination(const DashboardIncidentSource& task, const std::optional<std::string>& processName, Date at,
                            const SystemMetricSample* sample);
     // A decided recovery check closes the open incident; idle and recovering change nothing.
     void recordRecovery(DashboardRecoveryState state, Date at);
 
     void extendIncident(std::size_t index, const SystemMetricSample& sample);
-    static std::string actionText(const DashboardTask& task, const std::optional<std::string>& processName);
+    static std::string actionText(const DashboardIncidentSource& task, const std::optional<std::string>& processName);
 
 private:
-    void openIncident(const SystemMetricSample& sample, const DashboardTask& task);
+    void openIncident(const SystemMetricSample& sample, const DashboardIncidentSource& task);
 
-    std::shared_ptr<UUIDSource> ids_;
+    IDMaker makeID_;
     std::vector<DashboardIncident> incidents_;
     std::optional<DashboardIncidentID> activeIncidentID_;
 };

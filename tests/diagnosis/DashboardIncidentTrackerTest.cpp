@@ -59,14 +59,14 @@ INSTANTIATE_TEST_SUITE_P(
 const std::string kFirstID = "00000000-0000-0000-0000-000000000001";
 const std::string kSecondID = "00000000-0000-0000-0000-000000000002";
 
-DashboardTask source(std::string application, double cpu = 50.0, bool isBuild = false) {
+DashboardIncidentSource source(std::string application, double cpu = 50.0, bool isBuild = false) {
     DashboardTask task;
     task.id = "task-" + application;
     task.detail = application + " detail";
     task.application = std::move(application);
     task.cpu = cpu;
     task.kind = isBuild ? TaskKind::build : TaskKind::unknown;
-    return task;
+    return DashboardIncidentSource::from(task);
 }
 
 class IncidentTrackerTest : public DerivedTest {
@@ -289,9 +289,28 @@ TEST_F(IncidentTrackerTest, PointsAreNotCapped) {
     EXPECT_EQ(only().points.back().timestamp, at(3598));
 }
 
+TEST(IncidentTrackerIDs, SourceFromTask) {
+    DashboardTask task;
+    task.application = "cargo";
+    task.detail = "cargo build · api";
+    task.cpu = 140.0;
+    task.kind = TaskKind::build;
+    EXPECT_EQ(DashboardIncidentSource::from(task), (DashboardIncidentSource{"cargo", "cargo build · api", 140.0, true}));
+    task.kind = TaskKind::test;
+    EXPECT_FALSE(DashboardIncidentSource::from(task).isBuild);
+}
+
+TEST(IncidentTrackerIDs, InjectedMakerGivesTheIds) {
+    int next = 0;
+    DashboardIncidentTracker tracker([&next] { return "id-" + std::to_string(++next); });
+    const auto top = source("Xcode");
+    tracker.update(heatSample(0, 50.0, 80.0), &top);
+    EXPECT_EQ(tracker.activeIncidentID(), "id-1");
+}
+
 TEST(IncidentTrackerIDs, DefaultTrackerMakesDistinctUUIDs) {
     DashboardIncidentTracker tracker;
-    const DashboardTask top = source("Xcode");
+    const DashboardIncidentSource top = source("Xcode");
     const auto hot = heatSample(0, 50.0, 80.0);
     const auto cool = heatSample(2, 5.0, 40.0);
     tracker.update(hot, &top);
