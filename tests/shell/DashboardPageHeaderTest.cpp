@@ -85,6 +85,21 @@ TEST_F(PageHeaderTest, SubtitleBySection) {
     }
 }
 
+TEST_F(PageHeaderTest, FixedWordsHaveBothTables) {
+    std::vector<std::string_view> keys{"数据仅在本机处理", monitoringButtonAppearance(true).textKey,
+                                       monitoringButtonAppearance(false).textKey};
+    for (const DashboardSection section : allDashboardSections()) keys.push_back(titleKey(section));
+    for (const std::string_view key : keys) {
+        EXPECT_EQ(localizedFromBundle(key, "zh-Hans"), key);
+        EXPECT_NE(localizedFromBundle(key, "en"), key);
+    }
+    chooseLanguage("en");
+    FakeHeaderModel model;
+    DashboardPageHeader header(DashboardSection::eventHistory, model, DashboardLayoutMetrics::defaultValue());
+    EXPECT_EQ(header.findChild<QLabel*>(QStringLiteral("pageHeaderTitle"))->text(), QStringLiteral("Event History"));
+    EXPECT_EQ(header.monitoringStatusButton()->text(), QStringLiteral("Paused"));
+}
+
 TEST_F(PageHeaderTest, ButtonAppearanceByState) {
     const auto on = monitoringButtonAppearance(true);
     const auto off = monitoringButtonAppearance(false);
