@@ -1,0 +1,125 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/ProcessIdentityReading.h"
+#include "platform/SignalSending.h"
+#include "services/Date.h"
+
+namespace quelvara {
+
+class MainExecutor;
+
+// Cases in check order of their first use.
+enum class ProcessTerminationRejection {
+    notOwnedByCurrentUser,
+    isSelf,
+    systemCritical,
+    protectedProcess,
+    alreadyExited,
+    identityChanged,
+    executableChanged,
+    // The fresh read failed (not a sign of exit): nothing is sent.
+    identityUnreadable,
+};
+
+struct ProcessTerminationResult {
+    enum class Kind { signalSent, rejected, failed };
+    Kind kind = Kind::failed;
+    ProcessTerminationSignal signal = ProcessTerminationSignal::graceful;  // signalSent
+    ProcessTerminationRejection rejection = ProcessTerminationRejection::alreadyExited;  // rejected
+    std::int32_t error = 0;  // failed: the system error number
+
+    static ProcessTerminationResult signalSent(ProcessTerminationSignal signal) {
+        return {Kind::signalSent, signal, ProcessTerminationRejection::alreadyExited, 0};
+    }
+    static ProcessTerminationResult rejected(ProcessTerminationRejection rejection) {
+        return {Kind::rejected, ProcessTerminationSignal::graceful, rejection, 0};
+    }
+    static ProcessTerminationResult failed(std::int32_t error) {
+        return {Kind::failed, ProcessTerminationSignal::graceful, ProcessTerminationRejection::alreadyExited, error};
+    }
+
+    // The localised sentence for this outcome.
+    std::string message() const;
+    bool operator==(const ProcessTerminationResult&) const = default;
+};
+
+enum class DashboardTerminationPhase { verifying, exited, unresponsive, failed };
+
+struct DashboardTerminationStatus {
+    std::string processNodeID;
+    std::string processName;
+    std::int32_t pid = 0;
+    ProcessTerminationSignal mode = ProcessTerminationSignal::graceful;
+    DashboardTerminationPhase phase = DashboardTerminationPhase::verifying;
+    bool operator==(const DashboardTerminationStatus&) const = default;
+};
+
+// The only component that signals another process. A value: immutable after
+// construction, copies share the reader and the sender.
+class ProcessTerminationController {
+public:
+    ProcessTerminationController(std::shared_ptr<const ProcessIdentityReading> identityReader,
+                                 std::shared_ptr<SignalSending> signalSender, std::uint32_t currentUserID,
+                                 std::int32_t selfPID,
+                                 std::vector<Seconds> exitVerificationIntervals = defaultExitVerificationIntervals());
+
+    // The program's own: /proc reader, pidfd sender, getuid(), getpid().
+    static ProcessTerminationController makeSystem();
+    // 0.1, 0.15, 0.25, 0.5, 1.0 s.
+    static std::vector<Seconds> defaultExitVerificationIntervals();
+
+    // Lower-case names (15-character comm form on Linux); built once, then only read.
+    static const std::unordered_set<std::string>& protectedProcessNames();
+    // Leading, case-sensitive prefixes of system executables, in test order.
+    static std::span<const std::string_view> systemServicePathPrefixes();
+    static bool isProtectedName(std::string_view name);
+    static bool isSystemPath(std::string_view executablePath);
+
+    // Opens a handle on the pid, re-reads the process, runs the safety checks
+    // in order and only then signals through the handle.
+    ProcessTerminationResult terminate(const ProcessTerminationTarget& target, ProcessTerminationSignal signal) const;
+    // The first failing check, or none.
+    std::optional<ProcessTerminationRejection> evaluateSafety(const ProcessTerminationTarget& target,
+                                                              const ProcessIdentityRead& current) const;
+    // Whether a listed process may be offered for ending at all: the checks
+    // that need no fresh read (owner, pid 0/1, the program itself, protected
+    // name, system path). The store's choice of end-process targets uses it.
+    bool mayOffer(const ProcessTerminationTarget& target) const { return !rejectionOfListed(target); }
+    std::optional<ProcessTerminationRejection> rejectionOfListed(const ProcessTerminationTarget& target) const;
+
+    // One non-blocking exit check: true unless the process is gone or no longer
+    // the same one. An unreadable process counts as still running.
+    bool isStillRunning(const ProcessTerminationTarget& target) const;
+
+    // The exit wait without blocking: checks now, then after each interval
+    // (scheduled on `executor`), and calls `done` once with true when the process
+    // still runs after the last check (or the wait was cancelled), false when it
+    // has gone. Cancel by calling the returned function; `done` then gets true.
+    std::function<void()> waitForExit(const ProcessTerminationTarget& target, MainExecutor& executor,
+                                      std::function<void(bool stillRunning)> done) const;
+
+    std::uint32_t currentUserID() const { return currentUserID_; }
+    std::int32_t selfPID() const { return selfPID_; }
+    const std::vector<Seconds>& exitVerificationIntervals() const { return exitVerificationIntervals_; }
+    const ProcessIdentityReading& identityReader() const { return *identityReader_; }
+    SignalSending& signalSender() const { return *signalSender_; }
+
+private:
+    std::shared_ptr<const ProcessIdentityReading> identityReader_;
+    std::shared_ptr<SignalSending> signalSender_;
+    std::uint32_t currentUserID_;
+    std::int32_t selfPID_;
+    std::vector<Seconds> exitVerificationIntervals_;
+};
+
+}  // namespace quelvara

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "diagnosis/ApplicationLoad.h"
+
+namespace quelvara {
+
+enum class TaskKind { test, build, indexing, container, developmentServer, browser, codex, unknown };
+
+enum class DiagnosisConfidence { high, medium, low };
+
+struct TaskDiagnosis {
+    std::string title;
+    DiagnosisConfidence confidence = DiagnosisConfidence::low;
+    std::string recommendation;
+    std::string supportingFacts;
+    bool operator==(const TaskDiagnosis&) const = default;
+};
+
+// What kind of work a load is, with the texts shown for it. Texts are in the
+// interface language at the time of construction.
+struct TaskClassification {
+    TaskKind kind = TaskKind::unknown;
+    std::string detail;
+    TaskDiagnosis diagnosis;
+    std::string impact;  // effect of ending the target, or why it cannot be ended
+    bool canTerminate = false;
+    std::string symbolName;
+
+    TaskClassification() = default;
+    explicit TaskClassification(const ApplicationLoad& load);
+
+    // The first kind whose token occurs in the lower-cased haystack; unknown if none.
+    static TaskKind kindOf(const ApplicationLoad& load);
+    static std::string detailLine(const std::string& command, const std::optional<std::string>& project,
+                              std::size_t processCount);
+    static std::string supportingFacts(const ApplicationLoad& load);
+    // Why the target cannot be ended (system path first, then protected name), or none.
+    static std::optional<std::string> protectionMessage(const ProcessMetric& target);
+
+    bool operator==(const TaskClassification&) const = default;
+};
+
+}  // namespace quelvara
