@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +31,16 @@ public:
     virtual std::vector<std::string> preferredLanguages() const { return {}; }
     // Wall-clock time of day "HH:mm" in the system's time zone.
     virtual std::string timeOfDay(Date date) const;
+    // Numeric date and time with seconds in the system's locale and time zone
+    // ("2026/12/19 03:40:05" here; the interface layer uses the desktop's formats).
+    virtual std::string dateTimeText(Date date) const {
+        const std::time_t t = static_cast<std::time_t>(std::floor(secondsSince1970(date)));
+        std::tm local{};
+        if (localtime_r(&t, &local) == nullptr) return {};
+        char text[64];
+        const std::size_t length = std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", &local);
+        return std::string(text, length);
+    }
 };
 
 LocaleService& localeService();
