@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <uuid/uuid.h>
-
 #include "diagnosis/HeatRule.h"
 #include "services/Localization.h"
 
@@ -15,14 +13,6 @@ double cpuOrZero(const SystemMetricSample& sample) {
     return cpu ? *cpu : 0.0;
 }
 
-DashboardIncidentID randomUUID() {
-    uuid_t bytes;
-    uuid_generate_random(bytes);
-    char text[37];
-    uuid_unparse_lower(bytes, text);
-    return text;
-}
-
 }  // namespace
 
 DashboardIncidentPoint::DashboardIncidentPoint(const SystemMetricSample& sample)
@@ -31,7 +21,15 @@ DashboardIncidentPoint::DashboardIncidentPoint(const SystemMetricSample& sample)
       temperature(sample.temperatureCelsius.optionalValue()),
       fanRPM(sample.fanRPM.optionalValue()) {}
 
-DashboardIncidentTracker::DashboardIncidentTracker() : makeID_(randomUUID) {}
+DashboardIncidentSource DashboardIncidentSource::from(const DashboardTask& task) {
+    return {task.application, task.detail, task.cpu, task.kind == TaskKind::build};
+}
+
+DashboardIncidentTracker::DashboardIncidentTracker()
+    : DashboardIncidentTracker(std::make_shared<SystemUUIDSource>()) {}
+
+DashboardIncidentTracker::DashboardIncidentTracker(std::shared_ptr<UUIDSource> ids)
+    : makeID_([ids = std::move(ids)] { return ids->next(); }) {}
 
 DashboardIncidentTracker::DashboardIncidentTracker(IDMaker makeID) : makeID_(std::move(makeID)) {}
 

@@ -2,17 +2,20 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "diagnosis/DashboardTask.h"
 #include "diagnosis/RecoveryEvaluator.h"
 #include "sampling/SampleModel.h"
 #include "services/Date.h"
+#include "services/UUIDSource.h"
 
 namespace quelvara {
 
-// The text form of an incident's UUID (lower-case, 8-4-4-4-12).
+// An incident's UUID in canonical text form.
 using DashboardIncidentID = std::string;
 
 enum class DashboardIncidentStatus { observing, improved, recoveredWithoutAction, noImprovement, insufficientData, actionFailed };
@@ -49,9 +52,11 @@ struct DashboardIncident {
 struct DashboardIncidentSource {
     std::string application;
     std::string detail;
-    double cpu = 0;         // summed per-core percentages of the source
-    bool isBuild = false;   // the source was classified as a build
+    double cpu = 0;        // summed per-core percentages of the source
+    bool isBuild = false;  // the source was classified as a build
     bool operator==(const DashboardIncidentSource&) const = default;
+
+    static DashboardIncidentSource from(const DashboardTask& task);
 };
 
 // The heat incidents of this run, newest first; at most one is open at a time.
@@ -61,7 +66,8 @@ public:
 
     // Incident ids come from the system's UUID generator.
     DashboardIncidentTracker();
-    // Incident ids come from `makeID` (tests pass fixed ids).
+    // Incident ids come from `ids` (tests pass a sequential source).
+    explicit DashboardIncidentTracker(std::shared_ptr<UUIDSource> ids);
     explicit DashboardIncidentTracker(IDMaker makeID);
 
     const std::vector<DashboardIncident>& incidents() const { return incidents_; }

@@ -53,7 +53,7 @@ std::optional<ThermalTripKind> readTripKind(const fs::path& path) {
     return std::nullopt;
 }
 
-// "trip_point_<N>_<suffix>" → N.
+// "trip_point_<N>_<suffix>" → N, kept as text so the files are named as found.
 std::optional<std::string> tripIndex(std::string_view name, std::string_view suffix) {
     constexpr std::string_view prefix = "trip_point_";
     if (!name.starts_with(prefix) || !name.ends_with(suffix) || name.size() <= prefix.size() + suffix.size()) {
@@ -74,8 +74,11 @@ std::optional<ThermalZone> ThermalZoneReader::readZone(const std::filesystem::pa
     if (!temperature) return std::nullopt;
     zone.temperatureMilliCelsius = *temperature;
 
-    // Index → whether its temp and type files exist.
-    std::map<std::string, std::pair<bool, bool>> trips;
+    // Index → whether its temp and type files exist; shorter indexes first, so in number order.
+    auto numberOrder = [](const std::string& a, const std::string& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    };
+    std::map<std::string, std::pair<bool, bool>, decltype(numberOrder)> trips(numberOrder);
     std::error_code error;
     for (fs::directory_iterator it(zoneDirectory, error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();

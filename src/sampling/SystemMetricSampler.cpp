@@ -68,34 +68,23 @@ BatteryPowerReadings SystemMetricSampler::batteryPowerLocked(Date at) {
     return *cachedBatteryPower_;
 }
 
-void SystemMetricSampler::replaceCPUProbe(std::unique_ptr<CPUUsageProbing> probe) {
+template <class Probe>
+void SystemMetricSampler::replace(std::unique_ptr<Probe>& slot, std::unique_ptr<Probe> probe) {
     auto checked = required(std::move(probe));
     std::lock_guard lock(mutex_);
-    cpuProbe_ = std::move(checked);
+    slot = std::move(checked);
 }
 
-void SystemMetricSampler::replaceDiskProbe(std::unique_ptr<DiskIOProbing> probe) {
-    auto checked = required(std::move(probe));
-    std::lock_guard lock(mutex_);
-    diskProbe_ = std::move(checked);
-}
-
+void SystemMetricSampler::replaceCPUProbe(std::unique_ptr<CPUUsageProbing> probe) { replace(cpuProbe_, std::move(probe)); }
+void SystemMetricSampler::replaceDiskProbe(std::unique_ptr<DiskIOProbing> probe) { replace(diskProbe_, std::move(probe)); }
 void SystemMetricSampler::replaceNetworkProbe(std::unique_ptr<NetworkIOProbing> probe) {
-    auto checked = required(std::move(probe));
-    std::lock_guard lock(mutex_);
-    networkProbe_ = std::move(checked);
+    replace(networkProbe_, std::move(probe));
 }
-
 void SystemMetricSampler::replaceProcessProbe(std::unique_ptr<ProcessMetricsProbing> probe) {
-    auto checked = required(std::move(probe));
-    std::lock_guard lock(mutex_);
-    processProbe_ = std::move(checked);
+    replace(processProbe_, std::move(probe));
 }
-
 void SystemMetricSampler::replaceBatteryProbe(std::unique_ptr<BatteryPowerProbing> probe) {
-    auto checked = required(std::move(probe));
-    std::lock_guard lock(mutex_);
-    batteryProbe_ = std::move(checked);
+    replace(batteryProbe_, std::move(probe));
 }
 
 }  // namespace quelvara

@@ -44,6 +44,8 @@ public:
 
 private:
     BatteryPowerReadings batteryPowerLocked(Date at);
+    template <class Probe>
+    void replace(std::unique_ptr<Probe>& slot, std::unique_ptr<Probe> probe);
 
     std::mutex mutex_;
     std::unique_ptr<CPUUsageProbing> cpuProbe_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cctype>
 #include <string>
 #include <vector>
@@ -21,6 +23,8 @@ struct HotCase {
     std::optional<double> taskCPU;
     bool hot;
 };
+
+void PrintTo(const HotCase& c, std::ostream* os) { *os << c.name; }
 
 class HotSampleRule : public ::testing::TestWithParam<HotCase> {};
 
@@ -52,15 +56,22 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+const std::string kFirstID = "00000000-0000-0000-0000-000000000001";
+const std::string kSecondID = "00000000-0000-0000-0000-000000000002";
+
 DashboardIncidentSource source(std::string application, double cpu = 50.0, bool isBuild = false) {
-    const std::string detail = application + " detail";
-    return DashboardIncidentSource{std::move(application), detail, cpu, isBuild};
+    DashboardTask task;
+    task.id = "task-" + application;
+    task.detail = application + " detail";
+    task.application = std::move(application);
+    task.cpu = cpu;
+    task.kind = isBuild ? TaskKind::build : TaskKind::unknown;
+    return DashboardIncidentSource::from(task);
 }
 
 class IncidentTrackerTest : public DerivedTest {
 protected:
-    DashboardIncidentTracker tracker{[this] { return "incident-" + std::to_string(++made); }};
-    int made = 0;
+    DashboardIncidentTracker tracker{std::make_shared<SequentialUUIDSource>()};
 
     SystemMetricSample hot(double seconds, double temperature = 80.0, std::optional<double> cpu = 40.0) {
         return heatSample(seconds, cpu, temperature, SystemThermalState::nominal, 2000.0);
@@ -85,8 +96,8 @@ TEST_F(IncidentTrackerTest, HotSampleOpensFromTheTopTask) {
     tracker.update(hot(0, 82.5, 40.0), &top);
 
     const DashboardIncident& incident = only();
-    EXPECT_EQ(incident.id, "incident-1");
-    EXPECT_EQ(tracker.activeIncidentID(), "incident-1");
+    EXPECT_EQ(incident.id, kFirstID);
+    EXPECT_EQ(tracker.activeIncidentID(), kFirstID);
     EXPECT_EQ(tracker.activeIncidentIndex(), 0u);
     EXPECT_EQ(incident.startedAt, at(0));
     EXPECT_EQ(incident.endedAt, std::nullopt);
@@ -153,7 +164,7 @@ TEST_F(IncidentTrackerTest, FirstCoolSampleClosesAsRecoveredWithoutAction) {
     // A closed incident never reopens; the next hot sample starts a new one in front.
     tracker.update(hot(4), &top);
     ASSERT_EQ(tracker.incidents().size(), 2u);
-    EXPECT_EQ(tracker.incidents()[0].id, "incident-2");
+    EXPECT_EQ(tracker.incidents()[0].id, kSecondID);
     EXPECT_EQ(tracker.incidents()[0].status, DashboardIncidentStatus::observing);
     EXPECT_EQ(tracker.incidents()[1].status, DashboardIncidentStatus::recoveredWithoutAction);
     EXPECT_EQ(tracker.activeIncidentIndex(), 0u);
@@ -163,6 +174,8 @@ struct OutcomeCase {
     DashboardRecoveryState outcome;
     DashboardIncidentStatus status;
 };
+
+void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << static_cast<int>(c.outcome); }
 
 class IncidentOutcome : public IncidentTrackerTest, public ::testing::WithParamInterface<OutcomeCase> {};
 
@@ -194,7 +207,7 @@ TEST_F(IncidentTrackerTest, IdleAndRecoveringChangeNothing) {
     tracker.recordRecovery(DashboardRecoveryState::recovering, at(6));
     EXPECT_EQ(only().status, DashboardIncidentStatus::observing);
     EXPECT_EQ(only().endedAt, std::nullopt);
-    EXPECT_EQ(tracker.activeIncidentID(), "incident-1");
+    EXPECT_EQ(tracker.activeIncidentID(), kFirstID);
 }
 
 TEST_F(IncidentTrackerTest, OutcomeAfterTheCoolCloseChangesNothing) {
@@ -276,9 +289,28 @@ TEST_F(IncidentTrackerTest, PointsAreNotCapped) {
     EXPECT_EQ(only().points.back().timestamp, at(3598));
 }
 
+TEST(IncidentTrackerIDs, SourceFromTask) {
+    DashboardTask task;
+    task.application = "cargo";
+    task.detail = "cargo build · api";
+    task.cpu = 140.0;
+    task.kind = TaskKind::build;
+    EXPECT_EQ(DashboardIncidentSource::from(task), (DashboardIncidentSource{"cargo", "cargo build · api", 140.0, true}));
+    task.kind = TaskKind::test;
+    EXPECT_FALSE(DashboardIncidentSource::from(task).isBuild);
+}
+
+TEST(IncidentTrackerIDs, InjectedMakerGivesTheIds) {
+    int next = 0;
+    DashboardIncidentTracker tracker([&next] { return "id-" + std::to_string(++next); });
+    const auto top = source("Xcode");
+    tracker.update(heatSample(0, 50.0, 80.0), &top);
+    EXPECT_EQ(tracker.activeIncidentID(), "id-1");
+}
+
 TEST(IncidentTrackerIDs, DefaultTrackerMakesDistinctUUIDs) {
     DashboardIncidentTracker tracker;
-    const DashboardIncidentSource top{"Xcode", "", 50.0, false};
+    const DashboardIncidentSource top = source("Xcode");
     const auto hot = heatSample(0, 50.0, 80.0);
     const auto cool = heatSample(2, 5.0, 40.0);
     tracker.update(hot, &top);
@@ -286,9 +318,7 @@ TEST(IncidentTrackerIDs, DefaultTrackerMakesDistinctUUIDs) {
     tracker.update(hot, &top);
     ASSERT_EQ(tracker.incidents().size(), 2u);
     const std::string& id = tracker.incidents()[0].id;
-    EXPECT_EQ(id.size(), 36u);
-    EXPECT_EQ(id[8], '-');
-    EXPECT_EQ(id[14], '4');  // random version
+    EXPECT_TRUE(isCanonicalUUID(id)) << id;
     EXPECT_NE(id, tracker.incidents()[1].id);
 }
 
