@@ -61,14 +61,21 @@ bool ProcessTerminationController::isSystemPath(std::string_view executablePath)
     return false;
 }
 
-std::optional<ProcessTerminationRejection> ProcessTerminationController::evaluateSafety(
-    const ProcessTerminationTarget& target, const ProcessIdentityRead& current) const {
+std::optional<ProcessTerminationRejection> ProcessTerminationController::rejectionOfListed(
+    const ProcessTerminationTarget& target) const {
     using R = ProcessTerminationRejection;
     if (target.userID != currentUserID_) return R::notOwnedByCurrentUser;
     if (target.identity.pid < 2) return R::systemCritical;
     if (target.identity.pid == selfPID_) return R::isSelf;
     if (isProtectedName(target.name)) return R::protectedProcess;
     if (isSystemPath(target.identity.executablePath)) return R::protectedProcess;
+    return std::nullopt;
+}
+
+std::optional<ProcessTerminationRejection> ProcessTerminationController::evaluateSafety(
+    const ProcessTerminationTarget& target, const ProcessIdentityRead& current) const {
+    using R = ProcessTerminationRejection;
+    if (const auto rejection = rejectionOfListed(target)) return rejection;
     if (current.status == ProcessIdentityRead::Status::unreadable) return R::identityUnreadable;
     if (current.status == ProcessIdentityRead::Status::gone || !current.target) return R::alreadyExited;
     const ProcessTerminationTarget& fresh = *current.target;
@@ -78,7 +85,6 @@ std::optional<ProcessTerminationRejection> ProcessTerminationController::evaluat
     if (fresh.identity.pid != target.identity.pid) return R::identityChanged;
     if (fresh.identity.startTime != target.identity.startTime) return R::identityChanged;
     if (fresh.identity.executablePath != target.identity.executablePath) return R::executableChanged;
-    // The fresh read is the program itself only if the pid is ours; checked above.
     return std::nullopt;
 }
 

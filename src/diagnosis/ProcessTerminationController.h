@@ -91,6 +91,12 @@ public:
     // The first failing check, or none.
     std::optional<ProcessTerminationRejection> evaluateSafety(const ProcessTerminationTarget& target,
                                                               const ProcessIdentityRead& current) const;
+    // Whether a listed process may be offered for ending at all: the checks
+    // that need no fresh read (owner, pid 0/1, the program itself, protected
+    // name, system path). The store's choice of end-process targets uses it.
+    bool mayOffer(const ProcessTerminationTarget& target) const { return !rejectionOfListed(target); }
+    std::optional<ProcessTerminationRejection> rejectionOfListed(const ProcessTerminationTarget& target) const;
+
     // One non-blocking exit check: true unless the process is gone or no longer
     // the same one. An unreadable process counts as still running.
     bool isStillRunning(const ProcessTerminationTarget& target) const;

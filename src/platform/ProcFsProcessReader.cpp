@@ -9,6 +9,7 @@
 #include <charconv>
 #include <limits>
 
+#include "platform/FileReading.h"
 #include "platform/TextDecoding.h"
 
 namespace quelvara {
@@ -61,26 +62,6 @@ std::optional<std::uint64_t> parseKilobytes(std::string_view rest) {
     if (!kilobytes) return std::nullopt;
     if (*kilobytes > std::numeric_limits<std::uint64_t>::max() / 1024) return std::numeric_limits<std::uint64_t>::max();
     return *kilobytes * 1024;
-}
-
-std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string out;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        out.append(buffer, static_cast<std::size_t>(n));
-        if (out.size() > (1u << 20)) break;
-    }
-    ::close(fd);
-    return out;
 }
 
 // ENOENT and ESRCH from a file of an open process directory mean the process was reaped.
@@ -242,26 +223,7 @@ std::optional<ProcessDirectory> ProcessDirectory::open(const std::filesystem::pa
 }
 
 std::optional<std::string> ProcessDirectory::readFile(const char* name, int& error, std::size_t limit) const {
-    const int fd = ::openat(fd_, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        error = errno;
-        return std::nullopt;
-    }
-    std::string out;
-    char buffer[4096];
-    while (out.size() < limit) {
-        const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - out.size()));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = errno;
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        out.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return out;
+    return readFileBytesAt(fd_, name, error, limit);
 }
 
 std::optional<std::string> ProcessDirectory::readLink(const char* name, int& error) const {
@@ -285,7 +247,8 @@ ProcFsProcessReader::ProcFsProcessReader(std::filesystem::path root)
 
 ProcFsProcessReader::ProcFsProcessReader(std::filesystem::path root, long ticksPerSecond)
     : root_(std::move(root)), ticksPerSecond_(ticksPerSecond) {
-    if (const auto text = readWholeFile(root_ / "stat")) bootTime_ = parseBootTime(*text);
+    int error = 0;
+    if (const auto text = readFileBytes(root_ / "stat", error)) bootTime_ = parseBootTime(*text);
 }
 
 const ProcFsProcessReader& ProcFsProcessReader::system() {

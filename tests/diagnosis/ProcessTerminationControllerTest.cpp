@@ -112,6 +112,35 @@ TEST_F(ControllerTest, ChecksRunInOrderAndAnyRejectionSendsNothing) {
     }
 }
 
+TEST_F(ControllerTest, OnlyListedProcessesPassingTheReadFreeChecksAreOffered) {
+    struct Case {
+        const char* what;
+        ProcessMetric process;
+        bool offered;
+    };
+    const auto metric = [](std::int32_t pid, std::string name, std::string exe, std::uint32_t user = kUser) {
+        ProcessMetric m;
+        m.identity = {pid, dateFromSecondsSince1970(5.0), std::move(exe)};
+        m.name = std::move(name);
+        m.userID = user;
+        return m;
+    };
+    const Case cases[] = {
+        {"ordinary", metric(321, "node", "/usr/bin/node"), true},
+        {"another user", metric(321, "node", "/usr/bin/node", 0), false},
+        {"pid 1", metric(1, "node", "/usr/bin/node"), false},
+        {"itself", metric(kSelf, "quelvara", "/usr/bin/quelvara"), false},
+        {"protected", metric(321, "PipeWire", "/usr/bin/pipewire"), false},
+        {"system path", metric(321, "sshd", "/usr/sbin/sshd"), false},
+    };
+    for (const auto& c : cases) {
+        const auto offered = ProcessTerminationTarget::from(c.process);
+        EXPECT_EQ(offered.identity, c.process.identity);
+        EXPECT_EQ(controller.mayOffer(offered), c.offered) << c.what;
+    }
+    EXPECT_EQ(reader->reads, 0);
+}
+
 TEST_F(ControllerTest, ThePidIsPinnedBeforeItIsReadAndSignalledThroughThePin) {
     reader->answer(321, {ProcessIdentityRead::present(target())});
     EXPECT_EQ(controller.terminate(target(), ProcessTerminationSignal::forced),

@@ -171,7 +171,7 @@ TEST(TickConversion, StartTimeIsBootPlusTicks) {
 
 TEST(ProcFsReaderFixture, ListsNumericEntriesAscending) {
     const ProcFsProcessReader reader(kFixture, kHz);
-    EXPECT_EQ(reader.listPIDs(), (std::vector<std::int32_t>{100, 200, 300, 400, 500, 600, 700}));
+    EXPECT_EQ(reader.listPIDs(), (std::vector<std::int32_t>{100, 200, 300, 400, 500, 600, 700, 800}));
     EXPECT_EQ(reader.bootTime(), 1700000000u);
     EXPECT_TRUE(ProcFsProcessReader("/nonexistent-proc-root", kHz).listPIDs().empty());
 }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+
+#include "sampling/BatteryProbe.h"
+
+namespace quelvara {
+
+// The power sources of <sys>/class/power_supply, in name order:
+//   type Battery (scope not Device) → type "InternalBattery"; a Device-scope battery (a mouse,
+//   a headset) is not a source of the machine and is left out;
+//   type UPS → "UPS"; any other type but the adapters → that type's text;
+//   Mains and USB* supplies are the adapters: not sources themselves, but any one online makes
+//   the sources' state "AC Power", else "Battery Power".
+// Per source: capacity → current of a maximum of 100; status Charging / Full / Not charging /
+// Discharging → charging and charged; present → present; time_to_empty_now and
+// time_to_full_now (seconds) → whole minutes. A supply whose type cannot be read is one
+// unreadable description. No power_supply class under an existing class folder: no sources;
+// no class folder at all (sysfs missing): no information.
+class SysfsPowerSupplyReader final : public PowerSourceReading {
+public:
+    explicit SysfsPowerSupplyReader(std::filesystem::path sysRoot = "/sys");
+    PowerSourceListing readPowerSources() override;
+
+private:
+    std::filesystem::path sysRoot_;
+};
+
+}  // namespace quelvara

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "sampling/SampleModel.h"
+#include "sampling/SystemMetricSampler.h"
+
+namespace quelvara {
+
+// The running producer of one monitor. Destroying it cancels it.
+class SampleStream {
+public:
+    struct State;
+
+    explicit SampleStream(std::shared_ptr<State> state);
+    ~SampleStream();
+    SampleStream(const SampleStream&) = delete;
+    SampleStream& operator=(const SampleStream&) = delete;
+
+    // Wakes the producer's sleep at once and waits until it has finished the stream.
+    // A sample still being taken is dropped. Idempotent. Called from the producer
+    // itself (inside a callback), it only marks the stream cancelled.
+    void cancel();
+
+private:
+    std::shared_ptr<State> state_;
+};
+
+// Drives one sampler at a fixed pause between samples. A plain value: copies share the sampler.
+class LiveSystemMonitor {
+public:
+    using DateSource = std::function<Date()>;
+
+    LiveSystemMonitor(std::shared_ptr<SystemMetricSampler> sampler, Seconds interval,
+                      DateSource now = currentDate);
+
+    const std::shared_ptr<SystemMetricSampler>& sampler() const { return sampler_; }
+    Seconds interval() const { return interval_; }
+
+    // Starts the producer thread: the first sample at once, then each next one an
+    // interval after the previous one was delivered (no catching up). onSample runs on
+    // the producer thread for each sample; onFinish runs there once when the stream ends.
+    // No sample is delivered after cancel() returned.
+    std::unique_ptr<SampleStream> produceSamples(std::function<void(SystemMetricSample)> onSample,
+                                                std::function<void()> onFinish = {}) const;
+
+private:
+    std::shared_ptr<SystemMetricSampler> sampler_;
+    Seconds interval_;
+    DateSource now_;
+};
+
+}  // namespace quelvara

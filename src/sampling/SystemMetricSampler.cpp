@@ -1,0 +1,90 @@
+#include "sampling/SystemMetricSampler.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace quelvara {
+
+namespace {
+template <class Probe>
+std::unique_ptr<Probe> required(std::unique_ptr<Probe> probe) {
+    if (!probe) throw std::invalid_argument("SystemMetricSampler needs every probe");
+    return probe;
+}
+}  // namespace
+
+SystemMetricSampler::SystemMetricSampler(std::unique_ptr<CPUUsageProbing> cpuProbe,
+                                         std::unique_ptr<ThermalStateProbing> thermalProbe,
+                                         std::unique_ptr<AppleSensorProbing> sensorProbe,
+                                         std::unique_ptr<GPUUsageProbing> gpuProbe,
+                                         std::unique_ptr<DiskIOProbing> diskProbe,
+                                         std::unique_ptr<MemoryUsageProbing> memoryProbe,
+                                         std::unique_ptr<NetworkIOProbing> networkProbe,
+                                         std::unique_ptr<ProcessMetricsProbing> processProbe,
+                                         std::unique_ptr<BatteryPowerProbing> batteryProbe,
+                                         Seconds batteryRefreshInterval)
+    : cpuProbe_(required(std::move(cpuProbe))),
+      thermalProbe_(required(std::move(thermalProbe))),
+      sensorProbe_(required(std::move(sensorProbe))),
+      gpuProbe_(required(std::move(gpuProbe))),
+      diskProbe_(required(std::move(diskProbe))),
+      memoryProbe_(required(std::move(memoryProbe))),
+      networkProbe_(required(std::move(networkProbe))),
+      processProbe_(required(std::move(processProbe))),
+      batteryProbe_(required(std::move(batteryProbe))),
+      batteryRefreshInterval_(batteryRefreshInterval) {}
+
+SystemMetricSample SystemMetricSampler::sample(Date at) {
+    std::lock_guard lock(mutex_);
+    SystemMetricSample result;
+    result.timestamp = at;
+    AppleSensorReadings sensors = sensorProbe_->readSensors();
+    result.temperatureCelsius = std::move(sensors.temperatureCelsius);
+    result.fanRPM = std::move(sensors.fanRPM);
+    result.batteryPower = batteryPowerLocked(at);
+    result.cpuUsage = cpuProbe_->sampleCPUUsage();
+    result.thermalState = thermalProbe_->currentThermalState();
+    result.gpuUsage = gpuProbe_->sampleGPUUsage();
+    result.diskBytesPerSecond = diskProbe_->sampleDiskThroughput(at);
+    result.memoryUsage = memoryProbe_->sampleMemoryUsage();
+    result.networkThroughput = networkProbe_->sampleNetworkThroughput(at);
+    result.processMetrics = processProbe_->sampleProcesses(at);
+    return result;
+}
+
+BatteryPowerReadings SystemMetricSampler::batteryPower(Date at) {
+    std::lock_guard lock(mutex_);
+    return batteryPowerLocked(at);
+}
+
+BatteryPowerReadings SystemMetricSampler::batteryPowerLocked(Date at) {
+    if (cachedBatteryPower_ && lastBatteryProbeAt_) {
+        const Seconds elapsed = at - *lastBatteryProbeAt_;
+        // A clock set back gives a negative elapsed time: read again rather than trust the cache.
+        if (elapsed >= Seconds(0) && elapsed < batteryRefreshInterval_) return *cachedBatteryPower_;
+    }
+    cachedBatteryPower_ = batteryProbe_->readBatteryPower(at);
+    lastBatteryProbeAt_ = at;
+    return *cachedBatteryPower_;
+}
+
+template <class Probe>
+void SystemMetricSampler::replace(std::unique_ptr<Probe>& slot, std::unique_ptr<Probe> probe) {
+    auto checked = required(std::move(probe));
+    std::lock_guard lock(mutex_);
+    slot = std::move(checked);
+}
+
+void SystemMetricSampler::replaceCPUProbe(std::unique_ptr<CPUUsageProbing> probe) { replace(cpuProbe_, std::move(probe)); }
+void SystemMetricSampler::replaceDiskProbe(std::unique_ptr<DiskIOProbing> probe) { replace(diskProbe_, std::move(probe)); }
+void SystemMetricSampler::replaceNetworkProbe(std::unique_ptr<NetworkIOProbing> probe) {
+    replace(networkProbe_, std::move(probe));
+}
+void SystemMetricSampler::replaceProcessProbe(std::unique_ptr<ProcessMetricsProbing> probe) {
+    replace(processProbe_, std::move(probe));
+}
+void SystemMetricSampler::replaceBatteryProbe(std::unique_ptr<BatteryPowerProbing> probe) {
+    replace(batteryProbe_, std::move(probe));
+}
+
+}  // namespace quelvara

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "StoreTestSupport.h"
+#include "platform/SystemProcessIdentityReader.h"
+
+extern char** environ;
+
+namespace quelvara::storetest {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A `sleep` child of this test; killed and reaped at the end whatever happened.
+class SleepingChild {
+public:
+    SleepingChild() {
+        char program[] = "/bin/sleep";
+        char seconds[] = "30";
+        char* argv[] = {program, seconds, nullptr};
+        if (posix_spawn(&pid_, program, nullptr, nullptr, argv, environ) != 0) pid_ = -1;
+    }
+    ~SleepingChild() {
+        if (pid_ > 0 && !reaped_) {
+            ::kill(pid_, SIGKILL);
+            reap();
+        }
+    }
+    pid_t pid() const { return pid_; }
+    // The child's status once it has ended.
+    int reap() {
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        reaped_ = true;
+        return status;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+};
+
+class DashboardStoreEndToEnd : public quelvara::testing::DerivedTest {};
+
+TEST_F(DashboardStoreEndToEnd, EndsARealChildAndWatchesTheRecovery) {
+    SleepingChild child;
+    ASSERT_GT(child.pid(), 0);
+
+    // Wait until the child runs the sleep program (before exec it is a copy of this test).
+    const SystemProcessIdentityReader reader;
+    std::optional<ProcessTerminationTarget> listed;
+    for (int attempt = 0; attempt < 200 && !listed; ++attempt) {
+        const auto read = reader.readTarget(child.pid());
+        if (read.target && std::filesystem::path(read.target->identity.executablePath).filename() == "sleep") {
+            listed = read.target;
+        } else {
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+    ASSERT_TRUE(listed) << "the child never ran /bin/sleep";
+
+    ManualExecutor executor;
+    auto script = std::make_shared<ProbeScript>();
+    DashboardStore store(executor, makeScriptedMonitor(script, Seconds(2)), MonitoringInterval::twoSeconds,
+                         ProcessTerminationController::makeSystem());
+
+    ProcessMetric metric;
+    metric.identity = listed->identity;
+    metric.parentPID = getpid();
+    metric.userID = listed->userID;
+    metric.name = listed->name;
+    metric.command = RedactedCommandSummary("sleep", std::nullopt);
+    metric.cpuPercent = 5;
+    store.handle(hotSampleAt(0, {metric}));
+    ASSERT_EQ(store.allTasks().size(), 1u);
+    const DashboardTask task = store.allTasks()[0];
+    const DashboardProcessNode node = task.processTree.at(0);
+    ASSERT_TRUE(store.processTerminationTargets().contains(node.id));
+
+    store.requestTermination(task, node);
+    ASSERT_TRUE(store.confirmTermination());
+    executor.runPending();
+    // The exit checks are main-thread jobs; give the child real time between them.
+    for (int step = 0; step < 40 && store.terminationStatus() &&
+                       store.terminationStatus()->phase == DashboardTerminationPhase::verifying;
+         ++step) {
+        std::this_thread::sleep_for(10ms);
+        executor.advance(Seconds(0.1));
+    }
+    ASSERT_TRUE(store.terminationStatus());
+    EXPECT_EQ(store.terminationStatus()->phase, DashboardTerminationPhase::exited);
+    EXPECT_EQ(store.recoveryState(), DashboardRecoveryState::recovering);
+    const int status = child.reap();
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+
+    auto cooler = hotSampleAt(120);
+    cooler.thermalState = SystemThermalState::fair;
+    cooler.temperatureCelsius = SensorReading<double>::available(70, "smc");
+    store.handle(cooler);
+    EXPECT_EQ(store.recoveryState(), DashboardRecoveryState::recovered);
+    ASSERT_EQ(store.incidents().size(), 1u);
+    EXPECT_EQ(store.incidents()[0].status, DashboardIncidentStatus::improved);
+    EXPECT_EQ(store.incidents()[0].action, "结束 sleep 任务");
+}
+
+}  // namespace
+}  // namespace quelvara::storetest

@@ -1,0 +1,155 @@
+#include "platform/SystemProcessMetricReader.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <map>
+
+namespace quelvara {
+namespace {
+
+const std::string kFixture = std::string(QUELVARA_FIXTURE_DIR) + "/proc-basic";
+
+// The fixture's folders are under /home/alice; no machine's own home rule should apply.
+class SystemProcessMetricReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedHome_ = RedactedCommandSummary::homeDirectory();
+        RedactedCommandSummary::setHomeDirectory(std::nullopt);
+    }
+    void TearDown() override { RedactedCommandSummary::setHomeDirectory(savedHome_); }
+
+    static std::vector<std::int32_t> pids(const std::vector<RawProcessMetric>& records) {
+        std::vector<std::int32_t> out;
+        for (const auto& r : records) out.push_back(r.identity.pid);
+        return out;
+    }
+
+private:
+    std::optional<std::string> savedHome_;
+};
+
+TEST_F(SystemProcessMetricReaderTest, ListsOnlyReadableProcessesOfTheUser) {
+    struct Case {
+        std::uint32_t uid;
+        std::vector<std::int32_t> listed;
+    };
+    // 300 is a zombie, 400 a kernel thread (uid 0, no executable), 500 belongs to
+    // uid 2000, 700 vanished after the listing.
+    const Case cases[] = {{1000, {100, 200, 600, 800}}, {2000, {500}}, {0, {}}, {4242, {}}};
+    for (const auto& c : cases) {
+        SystemProcessMetricReader reader(ProcFsProcessReader(kFixture, 100), c.uid);
+        const auto records = reader.readProcesses(dateFromSecondsSince1970(1.7e9 + 500));
+        EXPECT_EQ(pids(records), c.listed) << c.uid;
+        for (const auto& r : records) EXPECT_EQ(r.userID, c.uid);
+    }
+}
+
+TEST_F(SystemProcessMetricReaderTest, RecordsCarryTheRedactedCommandOnly) {
+    SystemProcessMetricReader reader(ProcFsProcessReader(kFixture, 100), 1000);
+    const Date at = dateFromSecondsSince1970(1.7e9 + 500);
+    const auto records = reader.readProcesses(at);
+    ASSERT_EQ(records.size(), 4u);
+
+    const auto& python = records[0];
+    EXPECT_EQ(python.name, "python3");
+    EXPECT_EQ(python.command, RedactedCommandSummary("python3", "app"));
+    EXPECT_EQ(python.applicationPath, std::nullopt);
+    EXPECT_EQ(python.totalCPUNanoseconds, 3'000'000'000u);
+    EXPECT_EQ(python.diskBytes, 12288u);
+    EXPECT_EQ(python.residentBytes, 2064u * 1024);
+    EXPECT_EQ(python.sampledAt, at);
+
+    const auto& odd = records[1];
+    EXPECT_EQ(odd.name, "my ) odd (name");
+    EXPECT_EQ(odd.applicationPath, "/opt/Tools/Foo.app");
+    EXPECT_EQ(odd.command.command, "Foo Helper");
+    EXPECT_EQ(odd.parentPID, 100);
+
+    const auto& node = records[2];
+    EXPECT_EQ(node.command, RedactedCommandSummary("node run", "web"));
+    EXPECT_EQ(node.diskBytes, 0u);  // io unreadable, still listed
+
+    // Empty kernel name: the executable's last component; no cmdline or cwd: base name, no project.
+    const auto& unnamed = records[3];
+    EXPECT_EQ(unnamed.name, "node");
+    EXPECT_EQ(unnamed.command, RedactedCommandSummary("node", std::nullopt));
+
+    EXPECT_EQ(reader.readProcess(500, at), std::nullopt);
+    EXPECT_EQ(reader.executablePath(500), "/usr/sbin/sshd");  // any user, for the end-process checks
+    EXPECT_EQ(reader.listPIDs().size(), 8u);
+}
+
+TEST_F(SystemProcessMetricReaderTest, InnermostApplicationBundle) {
+    struct Case {
+        std::string executable;
+        std::optional<std::string> bundle;
+    };
+    const Case cases[] = {
+        {"/Applications/Foo.app/Contents/Library/Baz.app/Contents/MacOS/Baz",
+         "/Applications/Foo.app/Contents/Library/Baz.app"},
+        {"/usr/bin/git", std::nullopt},
+        {"/Applications/Foo.APP/Contents/MacOS/Foo", std::nullopt},
+        {"/opt//Tools/Foo.app/bin/foo", "/opt/Tools/Foo.app"},
+        {"/Foo.app", "/Foo.app"},
+        {"Foo.app/run", "Foo.app"},
+        {"/opt/app/bin/tool", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SystemProcessMetricReader::applicationPath(c.executable), c.bundle) << c.executable;
+    }
+}
+
+TEST_F(SystemProcessMetricReaderTest, ThisMachineListsTheTestProcess) {
+    SystemProcessMetricReader reader;
+    const auto records = reader.readProcesses(currentDate());
+    const RawProcessMetric* self = nullptr;
+    for (const auto& r : records) {
+        EXPECT_EQ(r.userID, ::getuid());
+        if (r.identity.pid == ::getpid()) self = &r;
+    }
+    ASSERT_NE(self, nullptr);
+    char exe[PATH_MAX + 1] = {};
+    ASSERT_GT(::readlink("/proc/self/exe", exe, PATH_MAX), 0);
+    EXPECT_EQ(self->identity.executablePath, exe);
+    const std::string base = std::string(exe).substr(std::string(exe).rfind('/') + 1);
+    EXPECT_EQ(self->command.command.substr(0, base.size()), base);
+    EXPECT_EQ(self->name, base.substr(0, 15));  // the kernel keeps 15 bytes of the name
+}
+
+
+// The same machine read twice: the second read comes from a later tree.
+class TwoTreeReader final : public RawProcessMetricReading {
+public:
+    std::vector<RawProcessMetric> readProcesses(Date at) override {
+        return (reads_++ == 0 ? before_ : after_).readProcesses(at);
+    }
+
+private:
+    int reads_ = 0;
+    SystemProcessMetricReader before_{ProcFsProcessReader(std::string(QUELVARA_FIXTURE_DIR) + "/proc-basic", 100), 1000};
+    SystemProcessMetricReader after_{ProcFsProcessReader(std::string(QUELVARA_FIXTURE_DIR) + "/proc-later", 100), 1000};
+};
+
+TEST_F(SystemProcessMetricReaderTest, ProbeRatesOverTwoReadsOfTheTree) {
+    ProcessMetricsProbe probe(std::make_shared<TwoTreeReader>());
+    const double t0 = 1'700'000'200.0;
+    for (const auto& m : probe.sampleProcesses(dateFromSecondsSince1970(t0))) {
+        EXPECT_EQ(m.cpuPercent, 0) << m.identity.pid;
+    }
+    const auto later = probe.sampleProcesses(dateFromSecondsSince1970(t0 + 2));
+    std::map<std::int32_t, const ProcessMetric*> byPID;
+    for (const auto& m : later) byPID[m.identity.pid] = &m;
+    ASSERT_EQ(byPID.size(), 3u);  // 200 ended
+    EXPECT_DOUBLE_EQ(byPID.at(100)->cpuPercent, 100);
+    EXPECT_DOUBLE_EQ(byPID.at(100)->diskBytesPerSecond, 5'000'000);
+    EXPECT_NEAR(byPID.at(100)->duration, 200 - 123.45 + 2, 1e-6);
+    EXPECT_EQ(byPID.at(600)->cpuPercent, 0);  // pid reused: another start time
+    EXPECT_EQ(byPID.at(800)->cpuPercent, 0);
+    EXPECT_EQ(probe.previousCounters().count(200), 0u);
+}
+
+}  // namespace
+}  // namespace quelvara

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cmath>
+#include <QVBoxLayout>
+
+#include "SharedInterfaceTestSupport.h"
+#include "shell/common/DashboardFont.h"
+#include "shell/common/DashboardPalette.h"
+#include "shell/common/DashboardPrimaryButton.h"
+
+namespace quelvara {
+namespace {
+
+struct FontCase {
+    double designSize;
+    double scale;
+    double expected;
+};
+
+void PrintTo(const FontCase& c, std::ostream* os) { *os << c.designSize << " at " << c.scale; }
+
+class FontRounding : public ::testing::TestWithParam<FontCase> {};
+
+TEST_P(FontRounding, NearestHalfPointWithHalvesUpward) {
+    const FontCase c = GetParam();
+    EXPECT_EQ(dashboardFontSize(c.designSize, c.scale), c.expected) << c.designSize << " × " << c.scale;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FontRounding,
+                         ::testing::Values(FontCase{13, 1, 13}, FontCase{15, 1, 15}, FontCase{13, 0.84, 11},
+                                           FontCase{15, 0.84, 12.5}, FontCase{10, 0.84, 8.5},
+                                           FontCase{10.25, 1, 10.5}, FontCase{10.75, 1, 11},
+                                           FontCase{48 * 0.46, 1, 22}, FontCase{48 * 0.46, 0.84, 18.5},
+                                           FontCase{20, 0.92, 18.5}, FontCase{22, 0.8867, 19.5}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(DashboardFont, SizesAreDeviceIndependentPixels) {
+    testing::testApplication();
+    const auto small = DashboardLayoutMetrics::forSize(960, 640);
+    const QFont font = dashboardFont(small, 13, QFont::Bold);
+    EXPECT_DOUBLE_EQ(fontPixelSize(font), 11);
+    EXPECT_EQ(font.weight(), QFont::Bold);
+    EXPECT_EQ(font.families().front(), QStringLiteral("Noto Sans CJK SC"));
+    EXPECT_DOUBLE_EQ(fontPixelSize(systemFont(12.5)), 12.5);
+}
+
+TEST(DashboardPalette, SharedValuesKeepTheirRoles) {
+    using namespace DashboardPalette;
+    EXPECT_EQ(&tintOrange, &markOrange);  // one colour, two names
+    EXPECT_EQ(accent, tintBlue);
+    EXPECT_NE(&accent, &tintBlue);
+    EXPECT_EQ(markNavy, (SRGBColor{21, 32, 53}));
+    EXPECT_EQ(successFill, (SRGBColor{234, 249, 238}));
+    EXPECT_EQ(accent.color(), QColor(0x0A, 0x84, 0xFF));
+    EXPECT_EQ(accent.color().alphaF(), 1.0f);
+    EXPECT_EQ(regularWeight, QFont::Normal);
+}
+
+TEST(DashboardPrimaryButton, FillsTheWidthAndDimsWhilePressed) {
+    testing::testApplication();
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* button = new DashboardPrimaryButton(QStringLiteral("查看实时诊断"));
+    column->addWidget(button);
+    column->addStretch(1);
+    window.resize(300, 120);
+    window.show();
+
+    EXPECT_EQ(button->width(), 300);
+    EXPECT_GE(button->height(), 40);
+    EXPECT_DOUBLE_EQ(fontPixelSize(button->font()), 13);  // never scaled
+    EXPECT_EQ(button->font().weight(), QFont::DemiBold);
+
+    const QPoint inside(6, button->height() / 2);
+    const QColor released = button->grab().toImage().pixelColor(inside);
+    button->setDown(true);
+    const QColor pressed = button->grab().toImage().pixelColor(inside);
+    button->setDown(false);
+    // The very corner lies outside the rounded shape and shows what is behind it.
+    const QColor behind = button->grab().toImage().pixelColor(0, 0);
+    EXPECT_NE(behind, released);
+    EXPECT_EQ(released, DashboardPalette::accent.color());
+    const QColor accent = DashboardPalette::accent.color();
+    const auto over = [&](double a, double b) { return static_cast<int>(std::lround(0.82 * a + 0.18 * b)); };
+    EXPECT_NEAR(pressed.red(), over(accent.red(), behind.red()), 2);
+    EXPECT_NEAR(pressed.green(), over(accent.green(), behind.green()), 2);
+    EXPECT_NEAR(pressed.blue(), over(accent.blue(), behind.blue()), 2);
+    EXPECT_EQ(button->grab().toImage().pixelColor(inside), released);
+}
+
+}  // namespace
+}  // namespace quelvara
