@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "SharedInterfaceTestSupport.h"
+#include "StoreTestSupport.h"
+#include "diagnosis/DashboardStore.h"
 #include "services/Observation.h"
 #include "shell/common/DashboardStoreAdapter.h"
 
@@ -73,6 +75,31 @@ TEST(DashboardStoreAdapter, StopsObservingWhenGone) {
     EXPECT_EQ(registrar.observerCount(), 0u);
     registrar.notify("tasks");
     QCoreApplication::processEvents();  // the queued flush of the gone adapter must not run
+}
+
+TEST(DashboardStoreAdapter, ViewsSeeAWholeTickOfTheStore) {
+    testing::testApplication();
+    testing::SampleFedStore fed;
+    DashboardStore& store = fed.store;
+    DashboardStoreAdapter adapter(store.observation());
+
+    // What a view reads when told: the sample and the tasks must belong together.
+    std::vector<QStringList> batches;
+    std::vector<std::pair<bool, std::size_t>> seen;
+    QObject::connect(&adapter, &DashboardStoreAdapter::batchChanged, [&](const QStringList& batch) {
+        batches.push_back(batch);
+        seen.emplace_back(store.latestSystemSample().has_value(), store.allTasks().size());
+    });
+
+    store.handle(testing::busySample());
+    EXPECT_TRUE(batches.empty());
+
+    QCoreApplication::processEvents();
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_TRUE(batches.front().contains(QString::fromUtf8(DashboardStore::Property::latestSystemSample.data())));
+    EXPECT_TRUE(batches.front().contains(QString::fromUtf8(DashboardStore::Property::allTasks.data())));
+    EXPECT_EQ(seen.front(), std::make_pair(true, store.allTasks().size()));
+    EXPECT_FALSE(store.allTasks().empty());
 }
 
 TEST(DashboardStoreAdapter, TouchesNamesAnyOfTheProperties) {

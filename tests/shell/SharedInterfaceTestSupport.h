@@ -14,8 +14,11 @@
 
 namespace quelvara::testing {
 
-// One application object for the whole test program (widgets need it).
+// The test program's one application object (its main usually made it already).
 inline QApplication& testApplication() {
+    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        return *existing;
+    }
     static int argc = 1;
     static char name[] = "shell_tests";
     static char* argv[] = {name, nullptr};

@@ -68,6 +68,23 @@ std::string QtLocaleService::timeOfDay(Date date) const {
     return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms)).toString("HH:mm").toStdString();
 }
 
+std::string QtLocaleService::dateTimeText(Date date) const {
+    const double ms = secondsSince1970(date) * 1000.0;
+    if (!std::isfinite(ms)) {
+        return {};
+    }
+    const QLocale locale = QLocale::system();
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms));
+    // The short time format of most locales has no seconds; the header shows them.
+    QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
+    if (!timeFormat.contains(QLatin1String("ss"))) {
+        timeFormat.replace(QLatin1String("mm"), QLatin1String("mm:ss"));
+    }
+    return (locale.toString(local.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+            locale.toString(local.time(), timeFormat))
+        .toStdString();
+}
+
 QtMainExecutor::QtMainExecutor(QObject* parent) : QObject(parent) {}
 
 void QtMainExecutor::post(Job job) {

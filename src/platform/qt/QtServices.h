@@ -33,6 +33,7 @@ public:
     NumberFormatLocale numberLocale(std::string_view localeIdentifier) const override;
     std::vector<std::string> preferredLanguages() const override;
     std::string timeOfDay(Date date) const override;
+    std::string dateTimeText(Date date) const override;
 };
 
 // Posts jobs to the Qt event loop of the thread that created it (the main thread).
