@@ -1,9 +1,52 @@
+#include <unistd.h>
+
 #include <QApplication>
-#include <QLabel>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "diagnosis/ProcessTerminationController.h"
+#include "platform/qt/QtServices.h"
+#include "services/LocaleService.h"
+#include "services/UserDefaults.h"
+#include "shell/QuelvaraAppDelegate.h"
+#include "shell/SingleInstanceGuard.h"
+#include "shell/TerminationSignalWatcher.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QLabel label("Quelvara");
-    label.show();
+    QApplication::setApplicationName(QStringLiteral("Quelvara"));
+    QApplication::setOrganizationName(QStringLiteral("Quelvara"));
+    QApplication::setDesktopFileName(QStringLiteral("quelvara"));
+
+    // Before anything reads a preference or formats a number.
+    auto defaults = std::make_shared<quelvara::QSettingsUserDefaults>();
+    quelvara::setStandardUserDefaults(defaults);
+    quelvara::setLocaleService(std::make_shared<quelvara::QtLocaleService>());
+
+    // A second launch only asks the running one to show its window.
+    quelvara::SingleInstanceGuard guard;
+    if (guard.notifyRunningInstance()) {
+        return 0;
+    }
+    guard.listen();
+
+    std::vector<std::string> arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments.emplace_back(argv[i]);
+    }
+
+    quelvara::TerminationSignalWatcher signalWatcher;
+    QObject::connect(&signalWatcher, &quelvara::TerminationSignalWatcher::terminationRequested, &app,
+                     &QCoreApplication::quit);
+
+    quelvara::QtMainExecutor executor;
+    quelvara::QuelvaraAppDelegate delegate(executor, defaults, quelvara::ProcessTerminationController::makeSystem(),
+                                           {arguments, true, std::nullopt});
+    QObject::connect(&guard, &quelvara::SingleInstanceGuard::showRequested, &delegate,
+                     &quelvara::QuelvaraAppDelegate::showDashboardWindow);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
+                     &quelvara::QuelvaraAppDelegate::applicationWillTerminate);
+    delegate.applicationDidFinishLaunching();
     return QApplication::exec();
 }

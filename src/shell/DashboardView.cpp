@@ -1,0 +1,159 @@
+#include "shell/DashboardView.h"
+
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "diagnosis/DashboardStore.h"
+#include "services/AppPreferences.h"
+#include "services/Localization.h"
+#include "shell/DashboardShell.h"
+#include "shell/common/DashboardPalette.h"
+#include "shell/common/DashboardStoreAdapter.h"
+#include "shell/common/DashboardWidgetStyle.h"
+
+namespace quelvara {
+
+namespace {
+
+QString loc(std::string_view key) { return QString::fromStdString(localized(key)); }
+QString qt(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+DashboardView::DashboardView(DashboardStore& store, DashboardStoreAdapter& adapter, AppPreferences& preferences,
+                             DashboardSection launchSection, std::function<void()> openTerminal, QWidget* parent)
+    : QWidget(parent),
+      store_(store),
+      adapter_(adapter),
+      preferences_(preferences),
+      openTerminal_(std::move(openTerminal)),
+      selectedSection_(launchSection) {
+    setObjectName(QStringLiteral("dashboardRoot"));
+    setBackgroundColor(*this, DashboardPalette::windowBackground);
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    layoutSource_.setWindowSize(width(), height());
+    connect(&layoutSource_, &DashboardLayoutSource::metricsChanged, this,
+            [this](const DashboardLayoutMetrics& metrics) {
+                if (shell_) shell_->setLayoutMetrics(metrics);
+            });
+    languageCode_ = localeIdentifier(preferences_.interfaceLanguage());
+    rebuildShell();
+
+    // The shell is replaced only after the change that asked for it has finished:
+    // the control that changed the language lives inside the shell.
+    preferencesToken_ = preferences_.observe([this](std::string_view property) {
+        if (property == AppPreferences::interfaceLanguageKey && !rebuildScheduled_) {
+            rebuildScheduled_ = true;
+            QTimer::singleShot(0, this, [this] {
+                rebuildScheduled_ = false;
+                languageMayHaveChanged();
+            });
+        }
+    });
+    connect(&adapter_, &DashboardStoreAdapter::changed, this, [this](const QString& property) {
+        if (property == QLatin1String(DashboardStore::Property::pendingTermination.data())) syncConfirmation();
+    });
+    syncConfirmation();
+}
+
+DashboardView::~DashboardView() {
+    preferences_.cancelObservation(preferencesToken_);
+    delete confirmation_;
+}
+
+void DashboardView::setSelectedSection(DashboardSection section) {
+    if (selectedSection_ == section) return;
+    selectedSection_ = section;
+    if (shell_) shell_->showSection(section);
+}
+
+void DashboardView::languageMayHaveChanged() {
+    const std::string code = localeIdentifier(preferences_.interfaceLanguage());
+    if (code == languageCode_) return;
+    languageCode_ = code;
+    rebuildShell();
+    // An open confirmation keeps its request; its texts follow the language.
+    if (confirmation_) fillConfirmation();
+}
+
+void DashboardView::rebuildShell() {
+    setLocale(QLocale(QString::fromStdString(languageCode_)));
+    delete shell_;
+    shell_ = new DashboardShell(
+        layoutSource_.metrics(), store_, adapter_, preferences_, selectedSection_,
+        [this](DashboardSection section) { setSelectedSection(section); }, [this] { openTerminal(); });
+    layout()->addWidget(shell_);
+}
+
+void DashboardView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutSource_.setWindowSize(event->size().width(), event->size().height());
+}
+
+void DashboardView::openTerminal() {
+    if (openTerminal_) openTerminal_();
+}
+
+void DashboardView::cancelTermination() { store_.cancelPendingTermination(); }
+
+void DashboardView::confirmTermination() { store_.confirmTermination(); }
+
+void DashboardView::syncConfirmation() {
+    const bool pending = store_.pendingTermination().has_value();
+    if (pending && !confirmation_) {
+        confirmed_ = false;
+        auto* alert = new QMessageBox(this);
+        alert->setObjectName(QStringLiteral("terminationConfirmation"));
+        alert->setIcon(QMessageBox::Warning);
+        auto* cancel = alert->addButton(loc("取消"), QMessageBox::RejectRole);
+        cancel->setObjectName(QStringLiteral("cancelTerminationButton"));
+        confirmButton_ = alert->addButton(QString(), QMessageBox::DestructiveRole);
+        confirmButton_->setObjectName(QStringLiteral("confirmTerminationButton"));
+        // Return and Escape both take the safe way out.
+        alert->setDefaultButton(cancel);
+        alert->setEscapeButton(cancel);
+        alert->setWindowModality(Qt::WindowModal);
+        connect(confirmButton_, &QPushButton::clicked, this, [this] {
+            if (confirmed_) return;
+            confirmed_ = true;
+            confirmTermination();
+        });
+        connect(alert, &QMessageBox::finished, this, [this, alert] {
+            confirmation_ = nullptr;
+            confirmButton_ = nullptr;
+            alert->deleteLater();
+            // Any dismissal but the confirm button drops the request.
+            if (!confirmed_) cancelTermination();
+        });
+        confirmation_ = alert;
+        fillConfirmation();
+        alert->open();
+    } else if (pending && confirmation_) {
+        fillConfirmation();
+    } else if (!pending && confirmation_) {
+        // The store dropped the request itself; close without touching it again.
+        confirmed_ = true;
+        confirmation_->done(QMessageBox::Cancel);
+    }
+}
+
+void DashboardView::fillConfirmation() {
+    const auto& pending = store_.pendingTermination();
+    const QString title = pending ? qt(pending->confirmationTitle()) : loc("结束选中进程？");
+    const QString message =
+        pending ? qt(pending->confirmationMessage()) : loc("系统会先重新核对进程身份，再发送一次正常结束请求。");
+    const bool forced = pending && pending->mode == ProcessTerminationSignal::forced;
+    confirmation_->setWindowTitle(title);
+    confirmation_->setText(title);
+    confirmation_->setInformativeText(message);
+    confirmButton_->setText(forced ? loc("强制结束") : loc("结束进程"));
+}
+
+}  // namespace quelvara

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "services/Observation.h"
+#include "shell/common/DashboardLayoutSource.h"
+#include "shell/common/DashboardSection.h"
+
+class QMessageBox;
+class QPushButton;
+
+namespace quelvara {
+
+class AppPreferences;
+class DashboardShell;
+class DashboardStore;
+class DashboardStoreAdapter;
+
+// The dashboard window's content root: turns the window size into layout
+// metrics, shows the shell, rebuilds it when the interface language changes
+// (keeping the selected page), and owns the one confirmation every end-process
+// request passes through.
+class DashboardView : public QWidget {
+    Q_OBJECT
+public:
+    DashboardView(DashboardStore& store, DashboardStoreAdapter& adapter, AppPreferences& preferences,
+                  DashboardSection launchSection, std::function<void()> openTerminal, QWidget* parent = nullptr);
+    ~DashboardView() override;
+
+    DashboardSection selectedSection() const { return selectedSection_; }
+    void setSelectedSection(DashboardSection section);
+    DashboardShell* shell() const { return shell_; }
+    const DashboardLayoutMetrics& layoutMetrics() const { return layoutSource_.metrics(); }
+    // The locale code the shell was built in ("zh-Hans" or "en").
+    const std::string& languageCode() const { return languageCode_; }
+
+    // The confirmation while it is shown (null otherwise).
+    QMessageBox* terminationConfirmation() const { return confirmation_; }
+    void cancelTermination();
+    void confirmTermination();
+    void openTerminal();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void rebuildShell();
+    void languageMayHaveChanged();
+    void syncConfirmation();
+    void fillConfirmation();
+
+    DashboardStore& store_;
+    DashboardStoreAdapter& adapter_;
+    AppPreferences& preferences_;
+    std::function<void()> openTerminal_;
+    DashboardSection selectedSection_;
+    DashboardLayoutSource layoutSource_;
+    std::string languageCode_;
+    ObservationRegistrar::Token preferencesToken_ = 0;
+    bool rebuildScheduled_ = false;
+    DashboardShell* shell_ = nullptr;
+    QMessageBox* confirmation_ = nullptr;
+    QPushButton* confirmButton_ = nullptr;
+    // Set once the confirm button was chosen, so the closing does not cancel.
+    bool confirmed_ = false;
+};
+
+}  // namespace quelvara

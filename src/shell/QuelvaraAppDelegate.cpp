@@ -1,0 +1,183 @@
+#include "shell/QuelvaraAppDelegate.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QMenu>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <utility>
+
+#include "diagnosis/DashboardStore.h"
+#include "services/AppPreferences.h"
+#include "services/Localization.h"
+#include "shell/DashboardSizeOption.h"
+#include "shell/DashboardView.h"
+#include "shell/QuelvaraMenuBar.h"
+#include "shell/TerminalLauncher.h"
+#include "shell/common/DashboardSection.h"
+#include "shell/common/DashboardStoreAdapter.h"
+
+namespace quelvara {
+
+namespace {
+
+QString loc(std::string_view key) { return QString::fromStdString(localized(key)); }
+
+}  // namespace
+
+QuelvaraAppDelegate::QuelvaraAppDelegate(MainExecutor& executor, std::shared_ptr<UserDefaults> defaults,
+                                         ProcessTerminationController terminationController, Options options,
+                                         QObject* parent)
+    : QObject(parent),
+      defaults_(std::move(defaults)),
+      preferences_(std::make_unique<AppPreferences>(defaults_)),
+      store_(std::make_unique<DashboardStore>(executor, std::move(options.monitor),
+                                              preferences_->monitoringInterval(), std::move(terminationController))),
+      adapter_(std::make_unique<DashboardStoreAdapter>(store_->observation())),
+      arguments_(std::move(options.arguments)),
+      allowTray_(options.allowTray) {
+    menuBarLanguage_ = localeIdentifier(preferences_->interfaceLanguage());
+    connect(adapter_.get(), &DashboardStoreAdapter::batchChanged, this, [this](const QStringList& properties) {
+        if (DashboardStoreAdapter::touches(properties, {DashboardStore::Property::latestSystemSample,
+                                                        DashboardStore::Property::allTasks})) {
+            refreshMenuBar();
+        }
+    });
+    preferencesToken_ = preferences_->observe([this](std::string_view property) {
+        if (property != AppPreferences::interfaceLanguageKey) return;
+        // After the change that asked for it has finished (it may come from the panel's window).
+        QTimer::singleShot(0, this, [this] {
+            const std::string code = localeIdentifier(preferences_->interfaceLanguage());
+            if (code != menuBarLanguage_) {
+                menuBarLanguage_ = code;
+                rebuildMenuBar();
+            }
+        });
+    });
+}
+
+QuelvaraAppDelegate::~QuelvaraAppDelegate() {
+    preferences_->cancelObservation(preferencesToken_);
+    applicationWillTerminate();
+    delete panel_;
+    window_.reset();
+    adapter_.reset();
+}
+
+void QuelvaraAppDelegate::applicationDidFinishLaunching() {
+    if (preferences_->monitorAtLaunch()) {
+        store_->startMonitoring();
+    }
+    showDashboardWindow();
+    setUpTray();
+}
+
+void QuelvaraAppDelegate::applicationWillTerminate() {
+    if (terminated_) return;
+    terminated_ = true;
+    store_->shutdown();
+}
+
+void QuelvaraAppDelegate::showDashboardWindow() {
+    if (!window_) {
+        std::optional<DashboardContentSize> available;
+        if (auto* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            available = DashboardContentSize{double(area.width()), double(area.height())};
+        }
+        const DashboardContentSize size = initialDashboardContentSize(arguments_, available);
+        window_ = std::make_unique<DashboardView>(*store_, *adapter_, *preferences_, launchSection(arguments_),
+                                                  [] { openTerminal(); });
+        window_->setWindowTitle(QStringLiteral("Quelvara"));
+        window_->setMinimumSize(960, 640);
+        window_->resize(static_cast<int>(size.width), static_cast<int>(size.height));
+        if (auto* screen = QGuiApplication::primaryScreen()) {
+            QRect frame(QPoint(0, 0), window_->size());
+            frame.moveCenter(screen->availableGeometry().center());
+            window_->move(frame.topLeft());
+        }
+    }
+    if (window_->isMinimized()) {
+        window_->showNormal();
+    } else {
+        window_->show();
+    }
+    window_->raise();
+    window_->activateWindow();
+}
+
+QuelvaraMenuBarPanel* QuelvaraAppDelegate::menuBarPanel() const { return panel_.data(); }
+
+MenuBarPresentation QuelvaraAppDelegate::menuBarPresentation() const {
+    const auto& latest = store_->latestSystemSample();
+    return makeMenuBarPresentation(latest ? &*latest : nullptr, store_->allTasks(), store_->menuBarAbnormalStartedAt());
+}
+
+QString QuelvaraAppDelegate::trayToolTip() const {
+    return QuelvaraMenuBarLabel(menuBarPresentation()).accessibilityText();
+}
+
+void QuelvaraAppDelegate::setUpTray() {
+    const bool trayAvailable = allowTray_ && QSystemTrayIcon::isSystemTrayAvailable();
+    // Without a tray item, the window is the only way back in: closing it quits.
+    QApplication::setQuitOnLastWindowClosed(!trayAvailable);
+    if (!trayAvailable || tray_) return;
+    tray_ = new QSystemTrayIcon(this);
+    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
+            const QRect item = tray_->geometry();
+            togglePanel(item.isValid() ? QPoint(item.center().x(), item.bottom() + 4) : QCursor::pos());
+        }
+    });
+    rebuildMenuBar();
+    tray_->show();
+}
+
+void QuelvaraAppDelegate::rebuildMenuBar() {
+    const bool wasVisible = panel_ && panel_->isVisible();
+    delete panel_;
+    panel_ = new QuelvaraMenuBarPanel(
+        menuBarPresentation(), [this] { showDashboardWindow(); }, [this] { quit(); });
+    panel_->setLocale(QLocale(QString::fromStdString(menuBarLanguage_)));
+    if (tray_) {
+        delete trayMenu_;
+        trayMenu_ = new QMenu;
+        trayMenu_->addAction(loc("打开仪表盘"), this, [this] { showDashboardWindow(); });
+        trayMenu_->addAction(loc("退出"), this, [this] { quit(); });
+        tray_->setContextMenu(trayMenu_);
+    }
+    refreshMenuBar();
+    if (wasVisible && tray_) {
+        togglePanel(QPoint(tray_->geometry().center().x(), tray_->geometry().bottom() + 4));
+    }
+}
+
+void QuelvaraAppDelegate::refreshMenuBar() {
+    const MenuBarPresentation presentation = menuBarPresentation();
+    if (panel_) panel_->setPresentation(presentation);
+    if (tray_) {
+        const QuelvaraMenuBarLabel label(presentation);
+        tray_->setIcon(label.icon());
+        tray_->setToolTip(label.accessibilityText());
+    }
+}
+
+void QuelvaraAppDelegate::togglePanel(const QPoint& near) {
+    if (!panel_) rebuildMenuBar();
+    if (panel_->isVisible()) {
+        panel_->hide();
+    } else {
+        panel_->popUp(near);
+    }
+}
+
+void QuelvaraAppDelegate::quit() {
+    if (auto* app = QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
+    }
+}
+
+}  // namespace quelvara

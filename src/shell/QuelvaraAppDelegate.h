@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "diagnosis/MenuBarPresentation.h"
+#include "diagnosis/ProcessTerminationController.h"
+#include "sampling/LiveSystemMonitor.h"
+#include "services/Observation.h"
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace quelvara {
+
+class AppPreferences;
+class DashboardStore;
+class DashboardStoreAdapter;
+class DashboardView;
+class MainExecutor;
+class QuelvaraMenuBarPanel;
+class UserDefaults;
+
+// Owns the preferences, the store and the one dashboard window for the life of
+// the program; starts monitoring, shows and re-shows the window, keeps the tray
+// item and its panel current, and stops monitoring at quit.
+class QuelvaraAppDelegate : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        std::vector<std::string> arguments;
+        // Use the system tray when one is available (tests turn it off).
+        bool allowTray = true;
+        // A monitor to start from instead of the default one (tests).
+        std::optional<LiveSystemMonitor> monitor;
+    };
+
+    QuelvaraAppDelegate(MainExecutor& executor, std::shared_ptr<UserDefaults> defaults,
+                        ProcessTerminationController terminationController, Options options, QObject* parent = nullptr);
+    ~QuelvaraAppDelegate() override;
+
+    // Start-up once the event loop can run: monitoring when asked for, the window, the tray.
+    void applicationDidFinishLaunching();
+    // Quit: stops monitoring and waits for the sampler. Nothing is written.
+    void applicationWillTerminate();
+    // Creates the window the first time; every call shows it and brings it to the front.
+    void showDashboardWindow();
+
+    DashboardStore& store() const { return *store_; }
+    AppPreferences& preferences() const { return *preferences_; }
+    DashboardStoreAdapter& adapter() const { return *adapter_; }
+    DashboardView* dashboardWindow() const { return window_.get(); }
+    QuelvaraMenuBarPanel* menuBarPanel() const;
+    QSystemTrayIcon* trayIcon() const { return tray_; }
+    MenuBarPresentation menuBarPresentation() const;
+    // The tray's tooltip: the label's text.
+    QString trayToolTip() const;
+
+private:
+    void setUpTray();
+    void rebuildMenuBar();
+    void refreshMenuBar();
+    void togglePanel(const QPoint& near);
+    void quit();
+
+    std::shared_ptr<UserDefaults> defaults_;
+    std::unique_ptr<AppPreferences> preferences_;
+    std::unique_ptr<DashboardStore> store_;
+    std::unique_ptr<DashboardStoreAdapter> adapter_;
+    std::unique_ptr<DashboardView> window_;
+    std::vector<std::string> arguments_;
+    bool allowTray_;
+    ObservationRegistrar::Token preferencesToken_ = 0;
+    std::string menuBarLanguage_;
+    QSystemTrayIcon* tray_ = nullptr;
+    QMenu* trayMenu_ = nullptr;
+    QPointer<QuelvaraMenuBarPanel> panel_;
+    bool terminated_ = false;
+};
+
+}  // namespace quelvara

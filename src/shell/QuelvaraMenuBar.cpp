@@ -1,0 +1,368 @@
+#include "shell/QuelvaraMenuBar.h"
+
+#include <QGuiApplication>
+#include <algorithm>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "services/Localization.h"
+#include "shell/common/DashboardFont.h"
+#include "shell/common/DashboardSymbols.h"
+#include "shell/common/DashboardWidgetStyle.h"
+
+namespace quelvara {
+
+namespace {
+
+QString qt(const std::string& text) { return QString::fromStdString(text); }
+QString loc(std::string_view key) { return QString::fromStdString(localized(key)); }
+
+QLabel* makeText(double points, QFont::Weight weight, const SRGBColor& color) {
+    auto* label = new QLabel;
+    label->setFont(systemFont(points, weight));
+    setTextColor(*label, color);
+    return label;
+}
+
+QWidget* makeDivider() {
+    auto* holder = new QWidget;
+    auto* stack = new QVBoxLayout(holder);
+    stack->setContentsMargins(0, 6, 0, 6);
+    auto* line = new QWidget;
+    line->setFixedHeight(1);
+    setBackgroundColor(*line, DashboardPalette::border);
+    stack->addWidget(line);
+    return holder;
+}
+
+// A rounded section on the state's background.
+class StateSection : public QWidget {
+public:
+    void setFill(const QColor& fill) {
+        if (fill_ != fill) {
+            fill_ = fill;
+            update();
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill_);
+        painter.drawRoundedRect(QRectF(rect()), 10, 10);
+    }
+
+private:
+    QColor fill_;
+};
+
+QPixmap symbolPixmap(std::string_view name, const QColor& color, int size) {
+    return symbolIcon(name, color, size).pixmap(size, size);
+}
+
+bool isAbnormalState(MenuBarPresentationState state) {
+    return state == MenuBarPresentationState::highLoad || state == MenuBarPresentationState::actionRecommended;
+}
+
+}  // namespace
+
+QuelvaraMarkPalette QuelvaraMenuBarLabel::markPalette() const {
+    return isAbnormalState(presentation_.state) ? QuelvaraMarkPalette::fullColor : QuelvaraMarkPalette::template_;
+}
+
+QString QuelvaraMenuBarLabel::accessibilityText() const {
+    switch (presentation_.state) {
+        case MenuBarPresentationState::collecting:
+            return qt(presentation_.menuTitle);
+        case MenuBarPresentationState::normal:
+            return qt(localizedFormat("Quelvara %@", {localized("正常") + " · " + presentation_.menuTitle}));
+        case MenuBarPresentationState::observing:
+        case MenuBarPresentationState::highLoad:
+        case MenuBarPresentationState::actionRecommended:
+            break;
+    }
+    return qt(localizedFormat("Quelvara %@", {presentation_.menuTitle}));
+}
+
+QIcon QuelvaraMenuBarLabel::icon() const {
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // Tray areas are usually dark; the template mark is drawn light there.
+        drawQuelvaraMark(painter, QRectF(0, 0, size, size), markPalette(), false, QColor(240, 240, 240));
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+SRGBColor menuBarStateColor(MenuBarPresentationState state) {
+    switch (state) {
+        case MenuBarPresentationState::collecting:
+            return DashboardPalette::secondaryText;
+        case MenuBarPresentationState::observing:
+            return DashboardPalette::accent;
+        case MenuBarPresentationState::normal:
+            return DashboardPalette::success;
+        case MenuBarPresentationState::highLoad:
+            return DashboardPalette::warning;
+        case MenuBarPresentationState::actionRecommended:
+            return DashboardPalette::danger;
+    }
+    return DashboardPalette::secondaryText;
+}
+
+QColor menuBarSectionBackground(MenuBarPresentationState state, bool darkScheme) {
+    if (darkScheme) {
+        if (state == MenuBarPresentationState::collecting) return QColor(255, 255, 255, 26);
+        return menuBarStateColor(state).color(0.22);
+    }
+    switch (state) {
+        case MenuBarPresentationState::collecting:
+            return DashboardPalette::subtleFill.color();
+        case MenuBarPresentationState::observing:
+            return DashboardPalette::accentFill.color();
+        case MenuBarPresentationState::normal:
+            return DashboardPalette::successFill.color();
+        case MenuBarPresentationState::highLoad:
+            return DashboardPalette::warningFill.color();
+        case MenuBarPresentationState::actionRecommended:
+            return DashboardPalette::dangerFill.color();
+    }
+    return DashboardPalette::subtleFill.color();
+}
+
+QuelvaraMenuBarPanel::QuelvaraMenuBarPanel(MenuBarPresentation presentation, std::function<void()> onOpenDashboard,
+                                           std::function<void()> onQuit, QWidget* parent)
+    : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint),
+      presentation_(std::move(presentation)),
+      onOpenDashboard_(std::move(onOpenDashboard)),
+      onQuit_(std::move(onQuit)) {
+    setObjectName(QStringLiteral("menuBarPanel"));
+    setFrameShape(QFrame::StyledPanel);
+    setFixedWidth(kWidth);
+    build();
+    refresh();
+}
+
+bool QuelvaraMenuBarPanel::isDarkScheme() const { return palette().color(QPalette::Window).lightness() < 128; }
+
+void QuelvaraMenuBarPanel::build() {
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(16, 14, 16, 14);
+    stack->setSpacing(0);
+    stack->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto* header = new QWidget;
+    header->setObjectName(QStringLiteral("menuBar-status"));
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->setSpacing(8);
+    headerIcon_ = new QLabel;
+    headerRow->addWidget(headerIcon_);
+    auto* titles = new QHBoxLayout;
+    titles->setSpacing(6);
+    headline_ = makeText(15, QFont::DemiBold, DashboardPalette::primaryText);
+    duration_ = makeText(12, QFont::Normal, DashboardPalette::secondaryText);
+    titles->addWidget(headline_, 0, Qt::AlignBaseline);
+    titles->addWidget(duration_, 0, Qt::AlignBaseline);
+    headerRow->addLayout(titles);
+    headerRow->addStretch(1);
+    stack->addWidget(header);
+    stack->addWidget(makeDivider());
+
+    auto* figures = new QHBoxLayout;
+    figures->setSpacing(0);
+    const char* ids[] = {"menuBar-metric-cpu", "menuBar-metric-temperature", "menuBar-metric-fan"};
+    for (int i = 0; i < 3; ++i) {
+        auto* cell = new QWidget;
+        cell->setObjectName(QString::fromLatin1(ids[i]));
+        auto* cellStack = new QVBoxLayout(cell);
+        cellStack->setContentsMargins(0, 0, 0, 0);
+        cellStack->setSpacing(3);
+        metricTitles_[i] = makeText(10, QFont::Normal, DashboardPalette::secondaryText);
+        metricValues_[i] = makeText(15, QFont::DemiBold, DashboardPalette::primaryText);
+        cellStack->addWidget(metricTitles_[i]);
+        cellStack->addWidget(metricValues_[i]);
+        figures->addWidget(cell, 1, Qt::AlignTop);
+        metrics_[i] = cell;
+    }
+    stack->addLayout(figures);
+
+    attentionDivider_ = makeDivider();
+    stack->addWidget(attentionDivider_);
+
+    auto* status = new StateSection;
+    status->setObjectName(QStringLiteral("menuBar-status-line"));
+    status->setMinimumHeight(32);
+    auto* statusRow = new QHBoxLayout(status);
+    statusRow->setContentsMargins(10, 0, 10, 0);
+    statusRow->setSpacing(8);
+    statusIcon_ = new QLabel;
+    statusText_ = makeText(12, QFont::Normal, DashboardPalette::primaryText);
+    statusRow->addWidget(statusIcon_);
+    statusRow->addWidget(statusText_);
+    statusRow->addStretch(1);
+    statusLine_ = status;
+    stack->addWidget(status);
+
+    auto* card = new StateSection;
+    card->setObjectName(QStringLiteral("menuBar-primary-task"));
+    auto* cardStack = new QVBoxLayout(card);
+    cardStack->setContentsMargins(10, 10, 10, 10);
+    cardStack->setSpacing(5);
+    auto* caption = makeText(10, QFont::Normal, DashboardPalette::secondaryText);
+    caption->setText(loc("主要负载"));
+    cardStack->addWidget(caption);
+    auto* nameRow = new QHBoxLayout;
+    nameRow->setSpacing(8);
+    taskName_ = makeText(13, QFont::Medium, DashboardPalette::primaryText);
+    taskName_->setMinimumWidth(1);
+    taskName_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    taskCPU_ = makeText(13, QFont::DemiBold, DashboardPalette::primaryText);
+    nameRow->addWidget(taskName_, 1);
+    nameRow->addSpacing(8);
+    nameRow->addWidget(taskCPU_);
+    cardStack->addLayout(nameRow);
+    auto* footer = new QHBoxLayout;
+    footer->setSpacing(4);
+    taskRunning_ = makeText(11, QFont::Normal, DashboardPalette::secondaryText);
+    taskSeparator_ = makeText(11, QFont::Normal, DashboardPalette::secondaryText);
+    taskSeparator_->setText(loc("·"));
+    taskRemaining_ = makeText(11, QFont::Normal, DashboardPalette::secondaryText);
+    taskRemaining_->setObjectName(QStringLiteral("menuBar-remaining-task-count"));
+    footer->addWidget(taskRunning_);
+    footer->addWidget(taskSeparator_);
+    footer->addWidget(taskRemaining_);
+    footer->addStretch(1);
+    cardStack->addLayout(footer);
+    taskCard_ = card;
+    stack->addWidget(card);
+
+    stack->addWidget(makeDivider());
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    openButton_ = new QPushButton(loc("打开仪表盘"));
+    openButton_->setObjectName(QStringLiteral("menuBar-open-dashboard"));
+    openButton_->setDefault(true);
+    openButton_->setMinimumHeight(32);
+    openButton_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QPalette prominent = openButton_->palette();
+    prominent.setColor(QPalette::Button, DashboardPalette::accent.color());
+    prominent.setColor(QPalette::ButtonText, Qt::white);
+    openButton_->setPalette(prominent);
+    quitButton_ = new QPushButton(loc("退出"));
+    quitButton_->setObjectName(QStringLiteral("menuBar-quit"));
+    quitButton_->setAutoDefault(false);
+    quitButton_->setMinimumHeight(32);
+    quitButton_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(openButton_, &QPushButton::clicked, this, [this] {
+        hide();
+        if (onOpenDashboard_) onOpenDashboard_();
+    });
+    connect(quitButton_, &QPushButton::clicked, this, [this] {
+        hide();
+        if (onQuit_) onQuit_();
+    });
+    buttons->addWidget(openButton_, 1);
+    buttons->addWidget(quitButton_, 1);
+    stack->addLayout(buttons);
+}
+
+void QuelvaraMenuBarPanel::setPresentation(MenuBarPresentation presentation) {
+    if (presentation == presentation_) return;
+    presentation_ = std::move(presentation);
+    refresh();
+}
+
+void QuelvaraMenuBarPanel::refresh() {
+    const auto& p = presentation_;
+    const SRGBColor stateColor = menuBarStateColor(p.state);
+    const QColor background = menuBarSectionBackground(p.state, isDarkScheme());
+    headerIcon_->setPixmap(symbolPixmap(p.symbolName, stateColor.color(), 18));
+    headline_->setText(qt(p.headline));
+    duration_->setVisible(p.durationText.has_value());
+    duration_->setText(p.durationText ? qt(*p.durationText) : QString());
+    const MenuBarPresentationMetric* figures[] = {&p.cpu, &p.temperature, &p.fan};
+    for (int i = 0; i < 3; ++i) {
+        metricTitles_[i]->setText(qt(figures[i]->title));
+        metricValues_[i]->setText(qt(figures[i]->value));
+        const std::string spoken = figures[i]->accessibilityValue.value_or(figures[i]->value);
+        metrics_[i]->setAccessibleName(qt(localizedFormat("%@ %@", {figures[i]->title, spoken})));
+    }
+    findChild<QWidget*>(QStringLiteral("menuBar-status"))
+        ->setAccessibleName(qt(p.headline + (p.durationText ? " " + *p.durationText : std::string())));
+
+    const bool abnormal = isAbnormalState(p.state);
+    const bool showsTask = abnormal && p.primaryTask.has_value();
+    const bool showsStatus = !abnormal && p.statusMessage.has_value();
+    attentionDivider_->setVisible(showsTask || showsStatus);
+    statusLine_->setVisible(showsStatus);
+    taskCard_->setVisible(showsTask);
+    if (showsStatus) {
+        static_cast<StateSection*>(statusLine_)->setFill(background);
+        if (p.state == MenuBarPresentationState::normal) {
+            statusIcon_->setPixmap(symbolPixmap("checkmark.circle.fill", DashboardPalette::success.color(), 14));
+        } else {
+            statusIcon_->setPixmap(symbolPixmap(p.symbolName, stateColor.color(), 14));
+        }
+        statusText_->setText(qt(*p.statusMessage));
+    }
+    if (showsTask) {
+        static_cast<StateSection*>(taskCard_)->setFill(background);
+        taskName_->setText(taskName_->fontMetrics().elidedText(qt(p.primaryTask->application), Qt::ElideRight,
+                                                               kWidth - 32 - 20 - 80));
+        taskName_->setToolTip(qt(p.primaryTask->application));
+        taskCPU_->setText(qt(p.primaryTask->cpuText));
+        setTextColor(*taskCPU_, stateColor);
+        taskRunning_->setText(qt(localizedFormat("运行 %@", {p.primaryTask->runningDuration})));
+        const bool more = p.remainingAttentionTaskCount >= 1;
+        taskSeparator_->setVisible(more);
+        taskRemaining_->setVisible(more);
+        if (more) {
+            taskRemaining_->setText(qt(localizedFormat("另有 %d 个需关注任务",
+                                                       {static_cast<std::int64_t>(p.remainingAttentionTaskCount)})));
+        }
+        taskCard_->setAccessibleName(qt(p.primaryTask->application));
+    }
+}
+
+void QuelvaraMenuBarPanel::popUp(const QPoint& near) {
+    adjustSize();
+    QRect area = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect();
+    if (auto* screen = QGuiApplication::screenAt(near)) area = screen->availableGeometry();
+    QPoint origin(near.x() - width() / 2, near.y());
+    if (!area.isEmpty()) {
+        origin.setX(std::clamp(origin.x(), area.left(), std::max(area.left(), area.right() - width())));
+        if (origin.y() + height() > area.bottom()) origin.setY(std::max(area.top(), near.y() - height()));
+        origin.setY(std::max(origin.y(), area.top()));
+    }
+    move(origin);
+    show();
+    raise();
+    activateWindow();
+    openButton_->setFocus();
+}
+
+void QuelvaraMenuBarPanel::keyPressEvent(QKeyEvent* event) {
+    // Return opens the dashboard wherever the focus is (the quit button takes Space only).
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        openButton_->click();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+}  // namespace quelvara

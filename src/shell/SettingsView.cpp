@@ -1,0 +1,443 @@
+#include "shell/SettingsView.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <functional>
+#include <utility>
+
+#include "diagnosis/DashboardStore.h"
+#include "pages/monitoring/DataSourceDetailsView.h"
+#include "services/Localization.h"
+#include "shell/SettingsComponents.h"
+#include "shell/common/DashboardFont.h"
+#include "shell/common/DashboardPalette.h"
+#include "shell/common/DashboardSymbols.h"
+#include "shell/common/DashboardWidgetStyle.h"
+
+namespace quelvara {
+
+namespace {
+
+QString qt(const std::string& text) { return QString::fromStdString(text); }
+QString loc(std::string_view key) { return QString::fromStdString(localized(key)); }
+
+int seconds(MonitoringInterval interval) {
+    switch (interval) {
+        case MonitoringInterval::twoSeconds:
+            return 2;
+        case MonitoringInterval::fiveSeconds:
+            return 5;
+        case MonitoringInterval::tenSeconds:
+            return 10;
+    }
+    return 2;
+}
+
+constexpr double kColumnWidth = 760;
+
+// A button drawn as its text alone (and an optional trailing symbol).
+class PlainTextButton : public QAbstractButton {
+public:
+    PlainTextButton(const QString& text, const SRGBColor& color, std::string trailingSymbol = {})
+        : color_(color), symbol_(std::move(trailingSymbol)) {
+        setText(text);
+        setFont(systemFont(12, QFont::Medium));
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+    }
+    QSize sizeHint() const override {
+        const QFontMetrics metrics(font());
+        int width = metrics.horizontalAdvance(text()) + 4;
+        if (!symbol_.empty()) width += 6 + 9;
+        return {width, metrics.height() + 8};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor color = color_.color(isDown() ? 0.6 : 1.0);
+        painter.setFont(font());
+        painter.setPen(color);
+        const QFontMetrics metrics(font());
+        const double textWidth = metrics.horizontalAdvance(text());
+        painter.drawText(QRectF(2, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        if (!symbol_.empty()) {
+            drawSymbol(painter, QRectF(2 + textWidth + 6, (height() - 9) / 2.0, 9, 9), symbol_, color, 11);
+        }
+        if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+            painter.setPen(QPen(DashboardPalette::accent.color(0.5), 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        }
+    }
+
+private:
+    SRGBColor color_;
+    std::string symbol_;
+};
+
+// A small switch tinted with the accent colour.
+class SwitchButton : public QAbstractButton {
+public:
+    SwitchButton() {
+        setCheckable(true);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+    }
+    QSize sizeHint() const override { return {32, 18}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(isChecked() ? DashboardPalette::accent.color() : QColor(214, 216, 220));
+        painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+        const double knob = track.height() - 4;
+        const double x = isChecked() ? track.right() - 2 - knob : track.left() + 2;
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
+        if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+            painter.setPen(QPen(DashboardPalette::accent.color(0.5), 1.5));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), height() / 2.0, height() / 2.0);
+        }
+    }
+};
+
+// A popup that reports when it goes away, however it was dismissed.
+class PopoverFrame : public QFrame {
+public:
+    PopoverFrame(QWidget* parent, std::function<void()> onHidden)
+        : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint), onHidden_(std::move(onHidden)) {
+        // The click that closes the popup from outside is not delivered again, so
+        // pressing the menu button a second time only closes it.
+        setAttribute(Qt::WA_NoMouseReplay);
+        setAttribute(Qt::WA_DeleteOnClose);
+        setFrameShape(QFrame::StyledPanel);
+        setBackgroundColor(*this, DashboardPalette::windowBackground);
+    }
+
+protected:
+    void hideEvent(QHideEvent* event) override {
+        QFrame::hideEvent(event);
+        if (auto hidden = std::exchange(onHidden_, nullptr)) hidden();
+    }
+
+private:
+    std::function<void()> onHidden_;
+};
+
+QLabel* makeText(const QString& text, double points, QFont::Weight weight, const SRGBColor& color) {
+    auto* label = new QLabel(text);
+    label->setFont(systemFont(points, weight));
+    setTextColor(*label, color);
+    return label;
+}
+
+// A control in a frame at least `minimumWidth` wide, content centred.
+QWidget* framed(QWidget* control, int minimumWidth) {
+    auto* frame = new QWidget;
+    frame->setMinimumWidth(minimumWidth);
+    auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(control, 0, Qt::AlignCenter);
+    return frame;
+}
+
+}  // namespace
+
+SettingsView::SettingsView(const DashboardLayoutMetrics& layout, DashboardStore& store, DashboardStoreAdapter& adapter,
+                           AppPreferences& preferences, QWidget* parent)
+    : QScrollArea(parent), layout_(layout), store_(store), adapter_(adapter), preferences_(preferences) {
+    setObjectName(QStringLiteral("page-settings"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    buildPage();
+    // Preferences shown here change in place (another control, the defaults).
+    preferencesToken_ = preferences_.observe([this](std::string_view) { refreshPreferences(); });
+}
+
+SettingsView::~SettingsView() {
+    preferences_.cancelObservation(preferencesToken_);
+    // Presented elements belong to the window, not to the page: close them with it.
+    if (popover_) popover_->close();
+    delete clearAlert_;
+    delete sheet_;
+}
+
+void SettingsView::buildPage() {
+    auto* page = new QWidget;
+    setBackgroundColor(*page, DashboardPalette::windowBackground);
+    auto* outer = new QHBoxLayout(page);
+    outer->addStretch(0);
+    column_ = new QWidget;
+    column_->setMaximumWidth(static_cast<int>(kColumnWidth));
+    column_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    outer->addWidget(column_, 1, Qt::AlignTop);
+    outer->addStretch(0);
+    setLayoutMetrics(layout_);
+
+    auto* stack = new QVBoxLayout(column_);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(24);
+
+    auto* header = new QWidget;
+    header->setFixedHeight(58);
+    auto* headerStack = new QVBoxLayout(header);
+    headerStack->setContentsMargins(0, 0, 0, 0);
+    headerStack->setSpacing(6);
+    headerStack->addWidget(makeText(loc("偏好设置"), 22, QFont::DemiBold, DashboardPalette::primaryText));
+    headerStack->addWidget(makeText(loc("调整监控频率、提醒条件和本地数据保留方式。"), 13, QFont::Normal,
+                                    DashboardPalette::secondaryText));
+    headerStack->addStretch(1);
+    stack->addWidget(header);
+
+    auto group = [&](std::string_view title, std::string_view subtitle,
+                     std::initializer_list<std::tuple<std::string_view, std::string_view, QWidget*>> rows) {
+        auto* content = new QWidget;
+        auto* list = new QVBoxLayout(content);
+        list->setContentsMargins(0, 0, 0, 0);
+        list->setSpacing(0);
+        for (const auto& [rowTitle, rowSubtitle, control] : rows) {
+            list->addWidget(new SettingsRow(loc(rowTitle), loc(rowSubtitle), control));
+        }
+        stack->addWidget(new SettingsGroup(loc(title), loc(subtitle), content));
+    };
+
+    auto* toggle = new SwitchButton;
+    toggle->setObjectName(QStringLiteral("settings-monitor-at-launch"));
+    toggle->setAccessibleName(loc("启动时自动监控"));
+    toggle->setChecked(preferences_.monitorAtLaunch());
+    // Only the preference: it is read at the next launch.
+    connect(toggle, &QAbstractButton::toggled, this, [this](bool on) { preferences_.setMonitorAtLaunch(on); });
+    launchToggle_ = toggle;
+
+    intervalMenu_ = new SettingsMenuValue(qt(samplingIntervalTitle(preferences_.monitoringInterval())));
+    intervalMenu_->setObjectName(QStringLiteral("settings-sampling-interval"));
+    intervalMenu_->setAccessibleName(loc("采样间隔"));
+    connect(intervalMenu_, &QAbstractButton::clicked, this, &SettingsView::toggleSamplingIntervals);
+
+    languageMenu_ = new SettingsMenuValue(qt(languageTitle(preferences_.interfaceLanguage())));
+    languageMenu_->setObjectName(QStringLiteral("settings-language-picker"));
+    languageMenu_->setAccessibleName(loc("显示语言"));
+    connect(languageMenu_, &QAbstractButton::clicked, this, &SettingsView::toggleLanguages);
+
+    auto* details = new PlainTextButton(loc("查看"), DashboardPalette::accent, "chevron.right");
+    details->setObjectName(QStringLiteral("settings-data-source-details"));
+    details->setAccessibleName(loc("数据来源与兼容性"));
+    connect(details, &QAbstractButton::clicked, this, &SettingsView::showDataSourceDetails);
+
+    clearButton_ = new PlainTextButton(loc("清除事件历史"), DashboardPalette::danger);
+    connect(clearButton_, &QAbstractButton::clicked, this, &SettingsView::confirmClear);
+
+    group("监控", "决定 Quelvara 如何采样本机进程和传感器。",
+          {{"启动时自动监控", "下次打开 Quelvara 时自动开始采样", toggle},
+           {"采样间隔", "更短间隔会增加少量系统开销", framed(intervalMenu_, 104)}});
+    group("提醒", "只有持续达到条件时才发送通知，减少干扰。",
+          {{"允许系统通知", "当前版本尚未配置系统通知", new SettingsReadOnlyValue("未配置")},
+           {"高负载持续时间", "当前由实时热状态和持续负载自动判断，暂不提供手动时长",
+            new SettingsReadOnlyValue("自动")}});
+    group("隐私与数据", "所有诊断记录仅保存在这台电脑。",
+          {{"仅监控当前用户进程", "为保护隐私，仅采集当前登录用户的进程，不能关闭", new SettingsReadOnlyValue("固定")},
+           {"事件历史保留", "为保护隐私，退出 Quelvara 后自动清空", new SettingsReadOnlyValue("本次会话")},
+           {"数据来源与兼容性", "查看本机来源、更新频率和当前状态", details}});
+    group("外观与维护", "保持界面与系统体验一致。",
+          {{"显示语言", "选择 Quelvara 的显示语言，会立即生效", framed(languageMenu_, 124)},
+           {"外观", "当前版本固定为浅色监控界面", new SettingsReadOnlyValue("浅色")},
+           {"本地数据", "立即删除本次会话的全部事件记录", clearButton_}});
+
+    auto* footer = new QWidget;
+    footer->setFixedHeight(36);
+    auto* footerRow = new QHBoxLayout(footer);
+    footerRow->setContentsMargins(0, 0, 0, 0);
+    footerRow->addWidget(makeText(loc("Quelvara 1.0 · Linux"), 11, QFont::Normal, DashboardPalette::tertiaryText));
+    footerRow->addStretch(1);
+    restoreButton_ = new PlainTextButton(loc("恢复默认设置"), DashboardPalette::accent);
+    connect(restoreButton_, &QAbstractButton::clicked, this, &SettingsView::restoreDefaults);
+    footerRow->addWidget(restoreButton_);
+    stack->addWidget(footer);
+    stack->addStretch(1);
+
+    setWidget(page);
+}
+
+void SettingsView::setLayoutMetrics(const DashboardLayoutMetrics& layout) {
+    layout_ = layout;
+    if (auto* page = widget() ? widget() : column_ ? column_->parentWidget() : nullptr) {
+        const int padding = static_cast<int>(layout_.pageHorizontalPadding);
+        page->layout()->setContentsMargins(padding, 18, padding, 32);
+    }
+}
+
+void SettingsView::refreshPreferences() {
+    {
+        const QSignalBlocker blocker(launchToggle_);
+        launchToggle_->setChecked(preferences_.monitorAtLaunch());
+    }
+    intervalMenu_->setText(qt(samplingIntervalTitle(preferences_.monitoringInterval())));
+    intervalMenu_->updateGeometry();
+    languageMenu_->setText(qt(languageTitle(preferences_.interfaceLanguage())));
+    languageMenu_->updateGeometry();
+}
+
+std::string SettingsView::samplingIntervalTitle(MonitoringInterval interval) {
+    return localizedFormat("%d 秒", {static_cast<std::int64_t>(seconds(interval))});
+}
+
+std::string SettingsView::languageTitle(AppLanguage language) {
+    switch (language) {
+        case AppLanguage::system:
+            return localized("跟随系统");
+        case AppLanguage::simplifiedChinese:
+            return localized("简体中文");
+        case AppLanguage::english:
+            return "English";
+    }
+    return localized("跟随系统");
+}
+
+void SettingsView::selectSamplingInterval(MonitoringInterval interval) {
+    preferences_.setMonitoringInterval(interval);
+    store_.setMonitoringInterval(interval);
+    isShowingSamplingIntervals_ = false;
+    closePopover();
+}
+
+void SettingsView::selectLanguage(AppLanguage language) {
+    isShowingLanguages_ = false;
+    closePopover();
+    // Last: a new language rebuilds the shell, this page included.
+    preferences_.setInterfaceLanguage(language);
+}
+
+void SettingsView::clearEventHistory() { store_.clearIncidentHistory(); }
+
+void SettingsView::restoreDefaults() {
+    preferences_.setMonitorAtLaunch(true);
+    preferences_.setMonitoringInterval(MonitoringInterval::twoSeconds);
+    preferences_.setInterfaceLanguage(AppLanguage::system);
+    store_.setMonitoringInterval(preferences_.monitoringInterval());
+}
+
+void SettingsView::closePopover() {
+    if (popover_) {
+        popover_->close();
+    }
+}
+
+template <class Option>
+void SettingsView::openPopover(SettingsMenuValue* anchor, const std::vector<std::pair<Option, QString>>& options,
+                               Option selected, void (SettingsView::*choose)(Option), bool SettingsView::*flag) {
+    this->*flag = true;
+    auto* popover = new PopoverFrame(this, [this, flag] {
+        this->*flag = false;
+        popover_ = nullptr;
+    });
+    popover->setObjectName(QStringLiteral("settings-popover"));
+    auto* list = new QVBoxLayout(popover);
+    list->setContentsMargins(8, 8, 8, 8);
+    list->setSpacing(2);
+    for (const auto& [option, title] : options) {
+        auto* line = new SettingsOptionValue(title, option == selected);
+        connect(line, &QAbstractButton::clicked, this, [this, choose, option = option] { (this->*choose)(option); });
+        list->addWidget(line);
+    }
+    popover->adjustSize();
+    // Under the button, its trailing edge on the button's trailing edge.
+    const QPoint bottomRight = anchor->mapToGlobal(QPoint(anchor->width(), anchor->height() + 4));
+    popover->move(bottomRight.x() - popover->width(), bottomRight.y());
+    popover_ = popover;
+    popover->show();
+}
+
+void SettingsView::toggleSamplingIntervals() {
+    if (isShowingSamplingIntervals_) {
+        closePopover();
+        return;
+    }
+    std::vector<std::pair<MonitoringInterval, QString>> options;
+    for (auto interval : {MonitoringInterval::twoSeconds, MonitoringInterval::fiveSeconds,
+                          MonitoringInterval::tenSeconds}) {
+        options.emplace_back(interval, qt(samplingIntervalTitle(interval)));
+    }
+    openPopover(intervalMenu_, options, preferences_.monitoringInterval(), &SettingsView::selectSamplingInterval,
+                &SettingsView::isShowingSamplingIntervals_);
+}
+
+void SettingsView::toggleLanguages() {
+    if (isShowingLanguages_) {
+        closePopover();
+        return;
+    }
+    std::vector<std::pair<AppLanguage, QString>> options;
+    for (auto language : allAppLanguages()) {
+        options.emplace_back(language, qt(languageTitle(language)));
+    }
+    openPopover(languageMenu_, options, preferences_.interfaceLanguage(), &SettingsView::selectLanguage,
+                &SettingsView::isShowingLanguages_);
+}
+
+void SettingsView::confirmClear() {
+    if (clearAlert_) return;
+    isConfirmingClear_ = true;
+    auto* alert = new QMessageBox(window());
+    alert->setObjectName(QStringLiteral("settings-clear-history-alert"));
+    alert->setIcon(QMessageBox::Warning);
+    alert->setWindowTitle(loc("清除本次会话的事件历史？"));
+    alert->setText(loc("清除本次会话的事件历史？"));
+    alert->setInformativeText(loc("此操作不会影响系统数据或正在运行的进程。"));
+    auto* cancel = alert->addButton(loc("取消"), QMessageBox::RejectRole);
+    auto* clear = alert->addButton(loc("清除"), QMessageBox::DestructiveRole);
+    cancel->setObjectName(QStringLiteral("cancelClearHistoryButton"));
+    clear->setObjectName(QStringLiteral("confirmClearHistoryButton"));
+    // The safe button answers Return and Escape.
+    alert->setDefaultButton(cancel);
+    alert->setEscapeButton(cancel);
+    alert->setWindowModality(Qt::WindowModal);
+    connect(alert, &QMessageBox::finished, this, [this, alert, clear] {
+        const bool confirmed = alert->clickedButton() == clear;
+        isConfirmingClear_ = false;
+        clearAlert_ = nullptr;
+        alert->deleteLater();
+        if (confirmed) clearEventHistory();
+    });
+    clearAlert_ = alert;
+    alert->open();
+}
+
+void SettingsView::showDataSourceDetails() {
+    if (sheet_) return;
+    isShowingDataSourceDetails_ = true;
+    auto* sheet = new QDialog(window());
+    sheet->setObjectName(QStringLiteral("settings-data-source-sheet"));
+    sheet->setWindowTitle(loc("数据来源与兼容性"));
+    sheet->setWindowModality(Qt::WindowModal);
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* details = new DataSourceDetailsView(store_, adapter_);
+    layout->addWidget(details);
+    sheet->resize(760, 640);
+    connect(details, &DataSourceDetailsView::dismissRequested, sheet, &QDialog::reject);
+    connect(sheet, &QDialog::finished, this, [this, sheet] {
+        isShowingDataSourceDetails_ = false;
+        sheet_ = nullptr;
+        sheet->deleteLater();
+    });
+    sheet_ = sheet;
+    sheet->open();
+}
+
+}  // namespace quelvara

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QScrollArea>
+#include <QString>
+#include <string>
+
+#include "sampling/SampleModel.h"
+#include "services/AppPreferences.h"
+#include "services/Observation.h"
+#include "shell/common/DashboardLayoutMetrics.h"
+
+class QAbstractButton;
+class QDialog;
+class QFrame;
+class QMessageBox;
+
+namespace quelvara {
+
+class DashboardStore;
+class DashboardStoreAdapter;
+class SettingsMenuValue;
+
+// The settings page: edits the three preferences, states fixed behaviour, opens
+// the data-source sheet, clears the session's heat incidents after a
+// confirmation and restores the defaults. Every presented element (popover,
+// alert, sheet) is driven by one flag that returns to false when it goes away;
+// none of them runs a nested event loop.
+class SettingsView : public QScrollArea {
+    Q_OBJECT
+public:
+    SettingsView(const DashboardLayoutMetrics& layout, DashboardStore& store, DashboardStoreAdapter& adapter,
+                 AppPreferences& preferences, QWidget* parent = nullptr);
+    ~SettingsView() override;
+
+    void setLayoutMetrics(const DashboardLayoutMetrics& layout);
+
+    // The page's operations, each the action of one control.
+    void selectSamplingInterval(MonitoringInterval interval);
+    void selectLanguage(AppLanguage language);
+    void clearEventHistory();
+    void restoreDefaults();
+
+    static std::string samplingIntervalTitle(MonitoringInterval interval);
+    static std::string languageTitle(AppLanguage language);
+
+    // What is shown; each goes back to false when its element is dismissed.
+    bool isConfirmingClear() const { return isConfirmingClear_; }
+    bool isShowingDataSourceDetails() const { return isShowingDataSourceDetails_; }
+    bool isShowingSamplingIntervals() const { return isShowingSamplingIntervals_; }
+    bool isShowingLanguages() const { return isShowingLanguages_; }
+
+    // The presented elements while they are shown (null otherwise).
+    QMessageBox* clearConfirmation() const { return clearAlert_; }
+    QDialog* dataSourceSheet() const { return sheet_; }
+    QFrame* openPopover() const { return popover_; }
+
+    // The controls, for the window's keyboard and for tests.
+    QAbstractButton* clearHistoryButton() const { return clearButton_; }
+    QAbstractButton* restoreDefaultsButton() const { return restoreButton_; }
+
+private:
+    void buildPage();
+    void refreshPreferences();
+    void toggleSamplingIntervals();
+    void toggleLanguages();
+    void showDataSourceDetails();
+    void confirmClear();
+    void closePopover();
+    // A popup under `anchor` with one option line per entry.
+    template <class Option>
+    void openPopover(SettingsMenuValue* anchor, const std::vector<std::pair<Option, QString>>& options,
+                     Option selected, void (SettingsView::*choose)(Option), bool SettingsView::*flag);
+
+    DashboardLayoutMetrics layout_;
+    DashboardStore& store_;
+    DashboardStoreAdapter& adapter_;
+    AppPreferences& preferences_;
+    ObservationRegistrar::Token preferencesToken_ = 0;
+
+    bool isConfirmingClear_ = false;
+    bool isShowingDataSourceDetails_ = false;
+    bool isShowingSamplingIntervals_ = false;
+    bool isShowingLanguages_ = false;
+
+    QWidget* column_ = nullptr;
+    QAbstractButton* launchToggle_ = nullptr;
+    SettingsMenuValue* intervalMenu_ = nullptr;
+    SettingsMenuValue* languageMenu_ = nullptr;
+    QAbstractButton* clearButton_ = nullptr;
+    QAbstractButton* restoreButton_ = nullptr;
+    QMessageBox* clearAlert_ = nullptr;
+    QDialog* sheet_ = nullptr;
+    QFrame* popover_ = nullptr;
+};
+
+}  // namespace quelvara
