@@ -97,6 +97,9 @@ TEST_F(MenuBarTest, PanelShowsTheTaskCardOnlyWhenTheLoadIsHigh) {
     EXPECT_TRUE(shown(panel, "menuBar-remaining-task-count"));
     EXPECT_EQ(text(panel, "menuBar-remaining-task-count"), QStringLiteral("另有 2 个需关注任务"));
 
+    panel.adjustSize();
+    testing::saveRendering(panel.grab().toImage(), QStringLiteral("menu-bar-panel-action"));
+
     // High load without a task shows no attention section at all.
     high.primaryTask.reset();
     panel.setPresentation(high);
@@ -109,6 +112,8 @@ TEST_F(MenuBarTest, PanelStatusLineOutsideHighLoad) {
     normal.statusMessage = "设备整体状态正常";
     QuelvaraMenuBarPanel panel(normal, {}, {});
     EXPECT_TRUE(shown(panel, "menuBar-status-line"));
+    panel.adjustSize();
+    testing::saveRendering(panel.grab().toImage(), QStringLiteral("menu-bar-panel-normal"));
     EXPECT_FALSE(shown(panel, "menuBar-primary-task"));
 
     normal.state = MenuBarPresentationState::observing;
