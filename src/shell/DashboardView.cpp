@@ -108,7 +108,6 @@ void DashboardView::confirmTermination() { store_.confirmTermination(); }
 void DashboardView::syncConfirmation() {
     const bool pending = store_.pendingTermination().has_value();
     if (pending && !confirmation_) {
-        confirmed_ = false;
         auto* alert = new QMessageBox(this);
         alert->setObjectName(QStringLiteral("terminationConfirmation"));
         alert->setIcon(QMessageBox::Warning);
@@ -120,17 +119,18 @@ void DashboardView::syncConfirmation() {
         alert->setDefaultButton(cancel);
         alert->setEscapeButton(cancel);
         alert->setWindowModality(Qt::WindowModal);
-        connect(confirmButton_, &QPushButton::clicked, this, [this] {
-            if (confirmed_) return;
-            confirmed_ = true;
-            confirmTermination();
-        });
         connect(alert, &QMessageBox::finished, this, [this, alert] {
+            const bool confirmed = alert->clickedButton() == confirmButton_ && !closedByStore_;
+            const bool closedByStore = std::exchange(closedByStore_, false);
             confirmation_ = nullptr;
             confirmButton_ = nullptr;
             alert->deleteLater();
-            // Any dismissal but the confirm button drops the request.
-            if (!confirmed_) cancelTermination();
+            if (confirmed) {
+                confirmTermination();
+            } else if (!closedByStore) {
+                // Any other dismissal drops the request.
+                cancelTermination();
+            }
         });
         confirmation_ = alert;
         fillConfirmation();
@@ -139,7 +139,7 @@ void DashboardView::syncConfirmation() {
         fillConfirmation();
     } else if (!pending && confirmation_) {
         // The store dropped the request itself; close without touching it again.
-        confirmed_ = true;
+        closedByStore_ = true;
         confirmation_->done(QMessageBox::Cancel);
     }
 }

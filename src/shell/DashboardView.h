@@ -63,8 +63,8 @@ private:
     DashboardShell* shell_ = nullptr;
     QMessageBox* confirmation_ = nullptr;
     QPushButton* confirmButton_ = nullptr;
-    // Set once the confirm button was chosen, so the closing does not cancel.
-    bool confirmed_ = false;
+    // The request went away in the store, so closing must not cancel it again.
+    bool closedByStore_ = false;
 };
 
 }  // namespace quelvara

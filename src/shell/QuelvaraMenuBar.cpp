@@ -107,6 +107,25 @@ QIcon QuelvaraMenuBarLabel::icon() const {
     return icon;
 }
 
+QIcon quelvaraApplicationIcon() {
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double unit = size / 128.0;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(DashboardPalette::accentFill.color());
+        painter.drawRoundedRect(QRectF(4 * unit, 4 * unit, 120 * unit, 120 * unit), 28 * unit, 28 * unit);
+        drawQuelvaraMark(painter, QRectF(14 * unit, 14 * unit, 100 * unit, 100 * unit), QuelvaraMarkPalette::fullColor,
+                         true, DashboardPalette::primaryText.color());
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 SRGBColor menuBarStateColor(MenuBarPresentationState state) {
     switch (state) {
         case MenuBarPresentationState::collecting:
@@ -162,7 +181,6 @@ void QuelvaraMenuBarPanel::build() {
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(16, 14, 16, 14);
     stack->setSpacing(0);
-    stack->setSizeConstraint(QLayout::SetFixedSize);
 
     auto* header = new QWidget;
     header->setObjectName(QStringLiteral("menuBar-status"));
@@ -337,6 +355,9 @@ void QuelvaraMenuBarPanel::refresh() {
         }
         taskCard_->setAccessibleName(qt(p.primaryTask->application));
     }
+    // The width is fixed; the height follows what is shown.
+    layout()->activate();
+    resize(kWidth, layout()->sizeHint().height());
 }
 
 void QuelvaraMenuBarPanel::popUp(const QPoint& near) {

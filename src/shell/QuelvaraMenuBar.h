@@ -31,6 +31,9 @@ private:
     MenuBarPresentation presentation_;
 };
 
+// The program's window and launcher icon: the full-colour mark on its tile.
+QIcon quelvaraApplicationIcon();
+
 // Colours of the panel by state.
 SRGBColor menuBarStateColor(MenuBarPresentationState state);
 QColor menuBarSectionBackground(MenuBarPresentationState state, bool darkScheme);

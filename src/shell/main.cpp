@@ -10,6 +10,7 @@
 #include "services/LocaleService.h"
 #include "services/UserDefaults.h"
 #include "shell/QuelvaraAppDelegate.h"
+#include "shell/QuelvaraMenuBar.h"
 #include "shell/SingleInstanceGuard.h"
 #include "shell/TerminationSignalWatcher.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Quelvara"));
     QApplication::setOrganizationName(QStringLiteral("Quelvara"));
     QApplication::setDesktopFileName(QStringLiteral("quelvara"));
+    QApplication::setWindowIcon(quelvara::quelvaraApplicationIcon());
 
     // Before anything reads a preference or formats a number.
     auto defaults = std::make_shared<quelvara::QSettingsUserDefaults>();

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QWidget>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "SharedInterfaceTestSupport.h"
+#include "diagnosis/DashboardStore.h"
+#include "platform/ProcessIdentityReading.h"
+#include "platform/SignalSending.h"
+#include "services/AppPreferences.h"
+#include "services/MainExecutor.h"
+#include "shell/common/DashboardStoreAdapter.h"
+
+namespace quelvara::testing {
+
+// A kernel with a few of the user's processes; it counts the signals it is asked to send.
+class FakeKernel final : public ProcessIdentityReading, public SignalSending {
+public:
+    ProcessIdentityRead readTarget(std::int32_t pid) const override {
+        const auto it = processes.find(pid);
+        if (it == processes.end()) return ProcessIdentityRead::gone();
+        return ProcessIdentityRead::present(it->second);
+    }
+    ProcessHandle open(std::int32_t pid) override { return ProcessHandle::opened(pid, -1); }
+    int send(ProcessTerminationSignal, const ProcessHandle&) override {
+        ++sent;
+        return 0;
+    }
+
+    std::map<std::int32_t, ProcessTerminationTarget> processes;
+    int sent = 0;
+};
+
+constexpr std::uint32_t kUser = 1000;
+
+inline ProcessMetric userProcess(std::int32_t pid, const std::string& name, double cpu) {
+    ProcessMetric metric;
+    metric.identity = {pid, dateFromSecondsSince1970(1'700'000'000.0 + pid), "/home/user/bin/" + name};
+    metric.parentPID = 1;
+    metric.processGroupID = pid;
+    metric.userID = kUser;
+    metric.name = name;
+    metric.command = RedactedCommandSummary(name, std::nullopt);
+    metric.cpuPercent = cpu;
+    metric.duration = 60;
+    return metric;
+}
+
+// A hot sample (serious thermal state) with one busy process.
+inline SystemMetricSample hotSample(double at, const ProcessMetric& busy) {
+    SystemMetricSample sample;
+    sample.timestamp = dateFromSecondsSince1970(at);
+    sample.cpuUsage = SensorReading<double>::available(85, "/proc/stat CPU ticks");
+    sample.temperatureCelsius = SensorReading<double>::available(82, "thermal zone");
+    sample.thermalState = SystemThermalState::serious;
+    sample.processMetrics = {busy};
+    return sample;
+}
+
+// A store over a fake kernel and virtual time, with preferences in memory, and
+// the Qt adapter views listen to.
+class AppFixture : public InterfaceTest {
+protected:
+    void SetUp() override {
+        InterfaceTest::SetUp();
+        kernel = std::make_shared<FakeKernel>();
+        preferences = std::make_unique<AppPreferences>(defaults);
+        store = std::make_unique<DashboardStore>(executor, std::nullopt, preferences->monitoringInterval(),
+                                                 ProcessTerminationController(kernel, kernel, kUser, 4242));
+        adapter = std::make_unique<DashboardStoreAdapter>(store->observation());
+    }
+    void TearDown() override {
+        adapter.reset();
+        store->shutdown();
+        store.reset();
+        preferences.reset();
+        InterfaceTest::TearDown();
+    }
+
+    // Lets queued widget work and the adapter's batch run.
+    static void settle() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+
+    // Feeds a hot sample of one busy process the kernel knows; returns its pid.
+    std::int32_t feedBusyProcess(double at = 1'700'000'100.0) {
+        const ProcessMetric busy = userProcess(300, "cc1plus", 95);
+        kernel->processes[busy.identity.pid] = ProcessTerminationTarget::from(busy);
+        store->handle(hotSample(at, busy));
+        return busy.identity.pid;
+    }
+
+    ManualExecutor executor;
+    std::shared_ptr<FakeKernel> kernel;
+    std::unique_ptr<AppPreferences> preferences;
+    std::unique_ptr<DashboardStore> store;
+    std::unique_ptr<DashboardStoreAdapter> adapter;
+};
+
+template <class T = QWidget>
+T* findNamed(const QObject& root, const char* name) {
+    return root.findChild<T*>(QString::fromLatin1(name));
+}
+
+}  // namespace quelvara::testing

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+#include "AppTestSupport.h"
+#include "shell/DashboardShell.h"
+#include "shell/DashboardView.h"
+#include "shell/QuelvaraAppDelegate.h"
+#include "shell/QuelvaraMenuBar.h"
+
+namespace quelvara {
+namespace {
+
+using testing::findNamed;
+
+MenuBarPresentationMetric metric(const char* id, const char* title, const char* value,
+                                 std::optional<std::string> spoken = std::nullopt) {
+    return {id, title, value, std::move(spoken)};
+}
+
+MenuBarPresentation presentation(MenuBarPresentationState state) {
+    MenuBarPresentation p;
+    p.state = state;
+    p.menuTitle = "62% · 71°";
+    p.headline = "高负载";
+    p.durationText = "已持续 3 分钟";
+    p.symbolName = "exclamationmark.triangle.fill";
+    p.cpu = metric("cpu", "CPU", "62%");
+    p.temperature = metric("temperature", "温度", "71°", "71 摄氏度");
+    p.fan = metric("fan", "风扇", "2400");
+    return p;
+}
+
+class MenuBarTest : public testing::InterfaceTest {
+protected:
+    static QString text(const QWidget& root, const char* name) {
+        const auto* label = findNamed<QLabel>(root, name);
+        return label ? label->text() : QString();
+    }
+    static bool shown(const QWidget& root, const char* name) {
+        const auto* widget = findNamed(root, name);
+        return widget && !widget->isHidden();
+    }
+};
+
+TEST_F(MenuBarTest, LabelMarkAndAccessibilityText) {
+    struct Case {
+        MenuBarPresentationState state;
+        QuelvaraMarkPalette palette;
+        const char* spoken;
+    };
+    for (const Case& c : {Case{MenuBarPresentationState::collecting, QuelvaraMarkPalette::template_, "62% · 71°"},
+                          Case{MenuBarPresentationState::normal, QuelvaraMarkPalette::template_,
+                               "Quelvara 正常 · 62% · 71°"},
+                          Case{MenuBarPresentationState::observing, QuelvaraMarkPalette::template_,
+                               "Quelvara 62% · 71°"},
+                          Case{MenuBarPresentationState::highLoad, QuelvaraMarkPalette::fullColor,
+                               "Quelvara 62% · 71°"},
+                          Case{MenuBarPresentationState::actionRecommended, QuelvaraMarkPalette::fullColor,
+                               "Quelvara 62% · 71°"}}) {
+        const QuelvaraMenuBarLabel label(presentation(c.state));
+        EXPECT_EQ(label.markPalette(), c.palette);
+        EXPECT_EQ(label.accessibilityText(), QString::fromUtf8(c.spoken));
+        EXPECT_FALSE(label.icon().isNull());
+    }
+    chooseLanguage("en");
+    EXPECT_EQ(QuelvaraMenuBarLabel(presentation(MenuBarPresentationState::normal)).accessibilityText(),
+              QStringLiteral("Quelvara Normal · 62% · 71°"));
+}
+
+TEST_F(MenuBarTest, PanelShowsTheTaskCardOnlyWhenTheLoadIsHigh) {
+    auto high = presentation(MenuBarPresentationState::highLoad);
+    high.statusMessage = "不会显示";
+    high.primaryTask = MenuBarPresentationTask{"cc1plus", "95%", "4 分钟"};
+    QuelvaraMenuBarPanel panel(high, {}, {});
+    for (const char* id : {"menuBar-status", "menuBar-metric-cpu", "menuBar-metric-temperature", "menuBar-metric-fan",
+                           "menuBar-open-dashboard", "menuBar-quit", "menuBar-primary-task",
+                           "menuBar-remaining-task-count"}) {
+        EXPECT_NE(findNamed(panel, id), nullptr) << id;
+    }
+    EXPECT_EQ(panel.width(), QuelvaraMenuBarPanel::kWidth);
+    EXPECT_TRUE(shown(panel, "menuBar-primary-task"));
+    EXPECT_FALSE(shown(panel, "menuBar-status-line"));
+    EXPECT_FALSE(shown(panel, "menuBar-remaining-task-count"));  // none remaining
+    EXPECT_EQ(findNamed(panel, "menuBar-metric-temperature")->accessibleName(), QStringLiteral("温度 71 摄氏度"));
+    EXPECT_EQ(findNamed(panel, "menuBar-metric-cpu")->accessibleName(), QStringLiteral("CPU 62%"));
+    EXPECT_EQ(panel.openDashboardButton()->text(), QStringLiteral("打开仪表盘"));
+    EXPECT_EQ(panel.quitButton()->text(), QStringLiteral("退出"));
+
+    high.state = MenuBarPresentationState::actionRecommended;
+    high.remainingAttentionTaskCount = 2;
+    panel.setPresentation(high);
+    EXPECT_TRUE(shown(panel, "menuBar-remaining-task-count"));
+    EXPECT_EQ(text(panel, "menuBar-remaining-task-count"), QStringLiteral("另有 2 个需关注任务"));
+
+    panel.adjustSize();
+    testing::saveRendering(panel.grab().toImage(), QStringLiteral("menu-bar-panel-action"));
+
+    // High load without a task shows no attention section at all.
+    high.primaryTask.reset();
+    panel.setPresentation(high);
+    EXPECT_FALSE(shown(panel, "menuBar-primary-task"));
+    EXPECT_FALSE(shown(panel, "menuBar-status-line"));
+}
+
+TEST_F(MenuBarTest, PanelStatusLineOutsideHighLoad) {
+    auto normal = presentation(MenuBarPresentationState::normal);
+    normal.statusMessage = "设备整体状态正常";
+    QuelvaraMenuBarPanel panel(normal, {}, {});
+    EXPECT_TRUE(shown(panel, "menuBar-status-line"));
+    panel.adjustSize();
+    testing::saveRendering(panel.grab().toImage(), QStringLiteral("menu-bar-panel-normal"));
+    EXPECT_FALSE(shown(panel, "menuBar-primary-task"));
+
+    normal.state = MenuBarPresentationState::observing;
+    normal.statusMessage.reset();
+    panel.setPresentation(normal);
+    EXPECT_FALSE(shown(panel, "menuBar-status-line"));
+}
+
+TEST(MenuBarColours, StateColoursAndBackgrounds) {
+    EXPECT_EQ(menuBarStateColor(MenuBarPresentationState::collecting), DashboardPalette::secondaryText);
+    EXPECT_EQ(menuBarStateColor(MenuBarPresentationState::actionRecommended), DashboardPalette::danger);
+    EXPECT_EQ(menuBarSectionBackground(MenuBarPresentationState::normal, false), DashboardPalette::successFill.color());
+    EXPECT_EQ(menuBarSectionBackground(MenuBarPresentationState::normal, true), DashboardPalette::success.color(0.22));
+    EXPECT_EQ(menuBarSectionBackground(MenuBarPresentationState::collecting, true).alpha(), 26);
+}
+
+TEST_F(MenuBarTest, ReturnInThePanelOpensTheDashboard) {
+    int opened = 0;
+    int quit = 0;
+    QuelvaraMenuBarPanel panel(presentation(MenuBarPresentationState::observing), [&] { ++opened; }, [&] { ++quit; });
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&panel, &enter);
+    EXPECT_EQ(opened, 1);
+    panel.quitButton()->click();
+    EXPECT_EQ(quit, 1);
+    EXPECT_EQ(opened, 1);
+}
+
+class DelegateTest : public testing::InterfaceTest {
+protected:
+    std::unique_ptr<QuelvaraAppDelegate> makeDelegate(std::vector<std::string> arguments) {
+        kernel = std::make_shared<testing::FakeKernel>();
+        QuelvaraAppDelegate::Options options;
+        options.arguments = std::move(arguments);
+        options.allowTray = false;
+        return std::make_unique<QuelvaraAppDelegate>(
+            executor, defaults, ProcessTerminationController(kernel, kernel, testing::kUser, 4242),
+            std::move(options));
+    }
+
+    ManualExecutor executor;
+    std::shared_ptr<testing::FakeKernel> kernel;
+};
+
+TEST_F(DelegateTest, OneWindowShownAgainOnThePageItHad) {
+    defaults->setBoolean("monitorAtLaunch", false);
+    auto delegate = makeDelegate({"quelvara", "--dashboard-page", "settings", "--dashboard-size", "1200", "800"});
+    delegate->applicationDidFinishLaunching();
+    EXPECT_FALSE(delegate->store().isMonitoring());
+    DashboardView* window = delegate->dashboardWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quelvara"));
+    EXPECT_EQ(window->size(), QSize(1200, 800));
+    EXPECT_EQ(window->minimumSize(), QSize(960, 640));
+    EXPECT_EQ(window->selectedSection(), DashboardSection::settings);
+    EXPECT_NE(findNamed(*window, "page-settings"), nullptr);
+
+    window->setSelectedSection(DashboardSection::hardwareMonitor);
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    delegate->showDashboardWindow();
+    EXPECT_EQ(delegate->dashboardWindow(), window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->selectedSection(), DashboardSection::hardwareMonitor);
+    delegate->showDashboardWindow();
+    EXPECT_EQ(delegate->dashboardWindow(), window);
+    delegate->applicationWillTerminate();
+}
+
+TEST_F(DelegateTest, StartsMonitoringWhenAskedAndStopsAtQuit) {
+    auto delegate = makeDelegate({"quelvara"});
+    delegate->applicationDidFinishLaunching();
+    EXPECT_TRUE(delegate->store().isMonitoring());
+    EXPECT_EQ(delegate->dashboardWindow()->selectedSection(), DashboardSection::overview);
+    delegate->applicationWillTerminate();
+    EXPECT_FALSE(delegate->store().isMonitoring());
+}
+
+TEST_F(DelegateTest, TooltipFollowsTheStoreAndTheLanguage) {
+    defaults->setBoolean("monitorAtLaunch", false);
+    auto delegate = makeDelegate({"quelvara"});
+    delegate->applicationDidFinishLaunching();
+    const QString collecting = delegate->trayToolTip();
+    EXPECT_FALSE(collecting.isEmpty());
+    delegate->preferences().setInterfaceLanguage(AppLanguage::english);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(delegate->dashboardWindow()->languageCode(), "en");
+    EXPECT_EQ(delegate->menuBarPanel()->openDashboardButton()->text(), QStringLiteral("Open Dashboard"));
+    delegate->applicationWillTerminate();
+}
+
+}  // namespace
+}  // namespace quelvara

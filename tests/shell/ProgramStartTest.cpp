@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+
+// Runs the real program in a home, configuration and runtime folder of its own,
+// so it never sees the user's settings or socket.
+class ProgramStartTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        QDir(home.path()).mkpath(QStringLiteral("config"));
+        QDir(home.path()).mkpath(QStringLiteral("runtime"));
+        QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
+
+    void start(QProcess& process, const QStringList& arguments) {
+        process.setProcessEnvironment(environment);
+        process.setProgram(QStringLiteral(QUELVARA_BINARY_DIR "/quelvara"));
+        process.setArguments(arguments);
+        process.start();
+    }
+
+    // The running program answers on its socket once its loop runs.
+    bool waitUntilServing(QProcess& program, int timeoutMs) {
+        const QString socket = home.filePath(QStringLiteral("runtime/quelvara.socket"));
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < timeoutMs) {
+            if (program.state() != QProcess::Running) return false;
+            if (QFile::exists(socket)) return true;
+            QThread::msleep(20);
+        }
+        return false;
+    }
+
+    QTemporaryDir home;
+    QProcessEnvironment environment;
+};
+
+TEST_F(ProgramStartTest, StartsShowsItsWindowAnswersASecondLaunchAndQuitsOnSigterm) {
+    QProcess program;
+    start(program, {QStringLiteral("--dashboard-page"), QStringLiteral("settings"), QStringLiteral("--dashboard-size"),
+                    QStringLiteral("1200"), QStringLiteral("800")});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(waitUntilServing(program, 20000)) << program.readAllStandardError().toStdString();
+
+    // The second launch finds the first, asks it to show its window and leaves.
+    QProcess second;
+    start(second, {});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(program.state(), QProcess::Running);
+
+    // SIGTERM to the program this test started: it quits through its event loop.
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+}
+
+}  // namespace
