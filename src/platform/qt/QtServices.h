@@ -36,7 +36,8 @@ public:
     std::string dateTimeText(Date date) const override;
 };
 
-// Posts jobs to the Qt event loop of the thread that created it (the main thread).
+// Runs jobs, posted from any thread, on the Qt event loop of the thread that
+// created it (the main thread).
 class QtMainExecutor final : public QObject, public MainExecutor {
     Q_OBJECT
 public:
