@@ -20,6 +20,18 @@ protected:
         executor.runPending();
     }
 
+    // Runs posted jobs until a sample has reached the store: a producer posts only after its
+    // sampler returned, so "the sampler was called" does not mean "the job is queued".
+    bool deliverUntilASampleArrives() {
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (!store->latestSystemSample()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            executor.waitForPost(10ms);
+            executor.runPending();
+        }
+        return true;
+    }
+
     double latestCPUMarker() const {
         if (!store->latestSystemSample()) return -1;
         const double* value = store->latestSystemSample()->cpuUsage.value();
@@ -90,9 +102,7 @@ TEST_F(DashboardStoreMonitoring, AnIntervalChangeWhileMonitoringDropsTheOldMonit
     store->setMonitoringInterval(MonitoringInterval::tenSeconds);
     EXPECT_TRUE(store->isMonitoring());
     ASSERT_EQ(factoryScripts.size(), 1u);
-    ASSERT_TRUE(factoryScripts[0]->waitForCalls(1));
-    deliverNext();
-    ASSERT_TRUE(store->latestSystemSample());
+    ASSERT_TRUE(deliverUntilASampleArrives());
     EXPECT_EQ(latestCPUMarker(), 100);  // the new sampler's, never the old one's
     EXPECT_EQ(store->sampleHistory().samples().size(), 1u);
 }
@@ -109,8 +119,7 @@ TEST_F(DashboardStoreMonitoring, AnIntervalChangeDoesNotWaitForASampleInProgress
     change.wait();
     EXPECT_TRUE(returned) << "the interval change waited for the old producer";
 
-    ASSERT_TRUE(factoryScripts.at(0)->waitForCalls(1));
-    deliverNext();
+    ASSERT_TRUE(deliverUntilASampleArrives());
     EXPECT_EQ(latestCPUMarker(), 100);
     // The old producer's sample, finished after its stream was cancelled, never arrives.
     store->shutdown();
