@@ -99,8 +99,8 @@ QIcon QuelvaraMenuBarLabel::icon() const {
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
-        // Tray areas are usually dark; the template mark is drawn light there.
-        drawQuelvaraMark(painter, QRectF(0, 0, size, size), markPalette(), false, QColor(240, 240, 240));
+        // Tray areas may be light or dark; the template mark takes a grey that reads on both.
+        drawQuelvaraMark(painter, QRectF(0, 0, size, size), markPalette(), false, QColor(140, 140, 140));
         painter.end();
         icon.addPixmap(pixmap);
     }

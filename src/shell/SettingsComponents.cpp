@@ -65,10 +65,12 @@ SettingsRow::SettingsRow(const QString& title, const QString& subtitle, QWidget*
     row->setContentsMargins(0, 0, 0, 0);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
+    texts->addStretch(1);
     auto* titleLabel = makeText(title, 13, QFont::Medium, DashboardPalette::primaryText);
     titleLabel->setObjectName(QStringLiteral("settingsRowTitle"));
     texts->addWidget(titleLabel);
     texts->addWidget(makeText(subtitle, 11, QFont::Normal, DashboardPalette::secondaryText));
+    texts->addStretch(1);
     row->addLayout(texts);
     row->addStretch(1);
     row->addWidget(control, 0, Qt::AlignVCenter);
