@@ -11,10 +11,6 @@ namespace quelvara {
 
 namespace {
 
-DashboardIncidentSource incidentSource(const DashboardTask& task) {
-    return DashboardIncidentSource{task.application, task.detail, task.cpu, task.kind == TaskKind::build};
-}
-
 // The ended node's name, unless it is the task's own target process.
 std::optional<std::string> actionProcessName(const DashboardPendingTermination& request) {
     if (request.process.isTarget) {
@@ -258,7 +254,7 @@ void DashboardStore::handle(const SystemMetricSample& sample) {
     if (liveTasks_.empty()) {
         incidentTracker_.update(sample, nullptr);
     } else {
-        const DashboardIncidentSource top = incidentSource(liveTasks_.front());
+        const DashboardIncidentSource top = DashboardIncidentSource::from(liveTasks_.front());
         incidentTracker_.update(sample, &top);
     }
     if (outcome) {
@@ -391,11 +387,7 @@ std::vector<ApplicationLoad> DashboardStore::stabilizeTargets(std::vector<Applic
 
 // MARK: Selection
 
-const DashboardTask* DashboardStore::selectedTask() const {
-    const auto found = std::find_if(allTasks_.begin(), allTasks_.end(),
-                                    [&](const DashboardTask& task) { return task.id == selectedTaskID_; });
-    return found == allTasks_.end() ? nullptr : &*found;
-}
+const DashboardTask* DashboardStore::selectedTask() const { return selection().selectedTask(); }
 
 void DashboardStore::selectTask(const std::string& id) {
     const auto found =
@@ -539,7 +531,63 @@ void DashboardStore::recordTerminationFailure(const DashboardPendingTermination&
 
 void DashboardStore::recordTermination(const DashboardPendingTermination& request, Date at,
                                        const SystemMetricSample* sample) {
-    incidentTracker_.recordTermination(incidentSource(request.task), actionProcessName(request), at, sample);
+    incidentTracker_.recordTermination(DashboardIncidentSource::from(request.task), actionProcessName(request), at, sample);
+}
+
+// MARK: Derived values
+
+LiveDiagnosisSelection DashboardStore::selection() const {
+    return LiveDiagnosisSelection{allTasks_,         liveTasks_,         selectedTaskID_,
+                                  selectedProcessID_, terminationStatus_, processTerminationTargets_};
+}
+
+std::vector<DashboardTask> DashboardStore::displayedTasks() const { return selection().displayedTasks(); }
+
+std::optional<DashboardProcessNode> DashboardStore::selectedProcessNode() const {
+    const DashboardProcessNode* node = selection().selectedProcessNode();
+    return node ? std::optional<DashboardProcessNode>(*node) : std::nullopt;
+}
+
+bool DashboardStore::canTerminateSelectedProcess() const { return selection().canTerminateSelectedProcess(); }
+
+std::optional<DashboardTerminationStatus> DashboardStore::selectedTerminationStatus() const {
+    return selection().selectedTerminationStatus();
+}
+
+TaskDiagnosis DashboardStore::selectedDiagnosis() const { return selection().selectedDiagnosis(); }
+
+std::vector<DataSourceDescriptor> DashboardStore::dataSources() const {
+    return dataSourceDescriptors(latestSample(), monitoringInterval_, lastSuccessfulSourceUpdates_);
+}
+
+std::string DashboardStore::latestSampleText() const { return quelvara::latestSampleText(latestSample()); }
+
+std::string DashboardStore::percentText(const SensorReading<double>& reading) { return quelvara::percentText(reading); }
+
+std::string DashboardStore::batteryStatusLine(const BatteryPowerReadings& battery) {
+    return quelvara::batteryStatusLine(battery);
+}
+
+std::vector<HeatTrendPoint> DashboardStore::trendSamples(double windowSeconds) const {
+    return heatTrendPoints(sampleHistory_.samples(), windowSeconds);
+}
+
+std::vector<HardwareTrendPoint> DashboardStore::hardwareTrendPoints(double windowSeconds) const {
+    return quelvara::hardwareTrendPoints(sampleHistory_.samples(), windowSeconds);
+}
+
+std::vector<DashboardSensorStatus> DashboardStore::sensorStatuses() const {
+    return dashboardSensorStatuses(latestSample());
+}
+
+bool DashboardStore::showsBattery() const { return quelvara::showsBattery(latestSample(), confirmedBatteryPresence_); }
+
+OverviewFourthMetricPresentation DashboardStore::batteryOrDiskMetric() const {
+    return quelvara::batteryOrDiskMetric(latestSample(), confirmedBatteryPresence_);
+}
+
+MenuBarPresentation DashboardStore::menuBarPresentation() const {
+    return makeMenuBarPresentation(latestSample(), allTasks_, menuBarAbnormalStartedAt_);
 }
 
 void DashboardStore::clearIncidentHistory(DashboardIncidentTracker emptyTracker) {

@@ -13,11 +13,16 @@
 
 #include "diagnosis/ApplicationLoad.h"
 #include "diagnosis/DashboardIncidentTracker.h"
+#include "diagnosis/DashboardSensorStatus.h"
 #include "diagnosis/DashboardTask.h"
 #include "diagnosis/DashboardTimeRange.h"
+#include "diagnosis/DataSourceDescriptor.h"
+#include "diagnosis/LiveDiagnosisSelection.h"
+#include "diagnosis/MenuBarPresentation.h"
 #include "diagnosis/ProcessTerminationController.h"
 #include "diagnosis/RecoveryEvaluator.h"
 #include "diagnosis/SampleStreamReaper.h"
+#include "diagnosis/TrendPoints.h"
 #include "sampling/LiveSystemMonitor.h"
 #include "sampling/MetricSampleHistory.h"
 #include "sampling/SampleModel.h"
@@ -150,6 +155,25 @@ public:
     // Runs one attempt: the signal now, the exit checks as later main-thread jobs.
     void runTermination(const DashboardPendingTermination& request, const ProcessTerminationTarget& target);
 
+    // Derived values, computed on every read from the observed properties above.
+    std::vector<DashboardTask> displayedTasks() const;
+    std::optional<DashboardProcessNode> selectedProcessNode() const;
+    bool canTerminateSelectedProcess() const;
+    std::optional<DashboardTerminationStatus> selectedTerminationStatus() const;
+    TaskDiagnosis selectedDiagnosis() const;
+    std::vector<DataSourceDescriptor> dataSources() const;
+    std::string latestSampleText() const;
+    static std::string percentText(const SensorReading<double>& reading);
+    static std::string batteryStatusLine(const BatteryPowerReadings& battery);
+    // Heat-trend and hardware points of the last `windowSeconds` of the history.
+    std::vector<HeatTrendPoint> trendSamples(double windowSeconds) const;
+    std::vector<HardwareTrendPoint> hardwareTrendPoints(double windowSeconds) const;
+    std::vector<DashboardSensorStatus> sensorStatuses() const;
+    bool showsBattery() const;
+    OverviewFourthMetricPresentation batteryOrDiskMetric() const;
+    // What the menu-bar label and panel show.
+    MenuBarPresentation menuBarPresentation() const;
+
     // Clears the event history: an empty tracker and no incidents.
     void clearIncidentHistory(DashboardIncidentTracker emptyTracker = DashboardIncidentTracker());
 
@@ -174,6 +198,8 @@ private:
     // `fallbackTaskID`: the first raw load with a positive score, or "".
     void repairSelection(const std::string& fallbackTaskID);
     const DashboardTask* selectedTask() const;
+    LiveDiagnosisSelection selection() const;
+    const SystemMetricSample* latestSample() const { return latestSystemSample_ ? &*latestSystemSample_ : nullptr; }
 
     void handleProcessExited(const DashboardPendingTermination& request, const std::optional<SystemMetricSample>& baseline);
     void handleProcessStillRunning(const DashboardPendingTermination& request);

@@ -99,7 +99,7 @@ TaskKind TaskClassification::kindOf(const ApplicationLoad& load) {
 }
 
 std::string TaskClassification::detailLine(const std::string& command, const std::optional<std::string>& project,
-                                       std::size_t processCount) {
+                                           std::size_t processCount) {
     if (project) {
         return command + " \u00B7 " + *project;
     }
@@ -135,8 +135,7 @@ TaskClassification::TaskClassification(const ApplicationLoad& load) {
     kind = kindOf(load);
     const KindTexts texts = textsFor(kind);
     const bool hasProject = load.target.command.project.has_value();
-    detail = detailLine(load.target.command.command, load.target.command.project,
-                        load.processes.size());
+    detail = detailLine(load.target.command.command, load.target.command.project, load.processes.size());
     diagnosis.title = title(texts.title, load.application);
     diagnosis.confidence = texts.confidentWithProject && hasProject ? DiagnosisConfidence::high : texts.confidence;
     diagnosis.recommendation = localized(texts.recommendation);

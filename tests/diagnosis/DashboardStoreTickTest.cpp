@@ -334,6 +334,32 @@ TEST_F(DashboardStoreSelection, RepairFollowsTheRawOrderWhenTheTaskVanishes) {
     EXPECT_EQ(store->selectedProcessID(), std::nullopt);
 }
 
+TEST_F(DashboardStoreSelection, DerivedValuesReadTheStoresCurrentState) {
+    std::vector<ProcessMetric> many{process(10, 1, "zsh", 0), process(11, 10, "node", 50)};
+    for (int i = 0; i < 5; ++i) many.push_back(lineage(30 + i, "w" + std::to_string(i), 40 - i));
+    tick(hotSampleAt(2, many));
+    const std::string fifth = store->allTasks().at(5).id;
+    store->selectTask(fifth);
+    EXPECT_EQ(ids(store->displayedTasks()).back(), fifth);
+    EXPECT_EQ(store->displayedTasks().size(), 5u);
+    ASSERT_TRUE(store->selectedProcessNode());
+    EXPECT_EQ(store->selectedProcessNode()->id, store->selectedProcessID());
+    EXPECT_TRUE(store->canTerminateSelectedProcess());
+    EXPECT_EQ(store->selectedDiagnosis(), store->allTasks().at(5).diagnosis);
+
+    store->setMonitoringInterval(MonitoringInterval::fiveSeconds);
+    const auto sources = store->dataSources();
+    ASSERT_EQ(sources.size(), 7u);
+    EXPECT_EQ(sources[1].updateCadence, "每 5 秒更新");
+    EXPECT_EQ(sources[1].lastUpdatedAt, at(2));
+
+    EXPECT_EQ(store->trendSamples(300).size(), 2u);
+    EXPECT_EQ(store->hardwareTrendPoints(60).size(), 2u);
+    EXPECT_EQ(store->sensorStatuses().size(), 7u);
+    EXPECT_EQ(store->menuBarPresentation().state, MenuBarPresentationState::highLoad);
+    EXPECT_EQ(store->menuBarPresentation().durationText, "刚刚出现");
+}
+
 // MARK: Observation
 
 TEST_F(DashboardStoreTick, EqualValuesNotifyNobodyButTheHistoryAlwaysNotifies) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DerivedTestSupport.h"
+#include "diagnosis/HeatRule.h"
 #include "diagnosis/MenuBarPresentation.h"
 
 using namespace quelvara;
@@ -210,6 +211,32 @@ TEST_F(MenuBarTest, EnglishTable) {
     const MenuBarPresentation collecting = makeMenuBarPresentation(nullptr, {}, std::nullopt);
     EXPECT_EQ(collecting.menuTitle, "Quelvara");
     EXPECT_EQ(collecting.cpu.value, "Collecting");
+}
+
+}  // namespace
+
+namespace {
+
+// The menu bar's high load and the incident tracker's hot sample are one rule:
+// over a grid of inputs they never disagree outside the action-recommended state.
+TEST(MenuBarRule, HighLoadIsTheHotSampleRule) {
+    const std::vector<SystemThermalState> thermals{SystemThermalState::nominal, SystemThermalState::fair,
+                                                   SystemThermalState::serious, SystemThermalState::critical,
+                                                   SystemThermalState::unknown};
+    const std::vector<std::optional<double>> temperatures{std::nullopt, 60.0, 74.9, 75.0, 89.9, 90.0};
+    const std::vector<std::optional<double>> cpus{std::nullopt, 0.0, 29.9, 30.0, 100.0};
+    for (const auto thermal : thermals) {
+        for (const auto& temperature : temperatures) {
+            for (const auto& machine : cpus) {
+                for (const auto& taskCPU : cpus) {
+                    const SystemMetricSample sample = heatSample(0, machine, temperature, thermal);
+                    const State state = menuBarPresentationState(&sample, taskCPU);
+                    if (state == State::actionRecommended) continue;
+                    EXPECT_EQ(state == State::highLoad, isHotSample(sample, taskCPU));
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -107,6 +107,19 @@ TEST_F(TaskClassificationTest, EachKindCarriesItsTextsSymbolAndConfidence) {
     chooseLanguage("en");
     const TaskClassification english(loadOf("App", {proc(1).named("jest")}));
     EXPECT_EQ(english.diagnosis.title, "App is running tests.");
+    // Every kind's texts have their English entries (no Chinese left).
+    const auto hasChinese = [](const std::string& text) {
+        return text.find_first_of("\xE4\xE5\xE6\xE7\xE8\xE9") != std::string::npos;
+    };
+    for (const auto& c : cases) {
+        const TaskClassification translated(loadOf("App", {c.member}));
+        EXPECT_FALSE(hasChinese(translated.diagnosis.title)) << translated.diagnosis.title;
+        EXPECT_FALSE(hasChinese(translated.diagnosis.recommendation)) << translated.diagnosis.recommendation;
+        EXPECT_FALSE(hasChinese(translated.impact)) << translated.impact;
+        EXPECT_FALSE(hasChinese(translated.diagnosis.supportingFacts)) << translated.diagnosis.supportingFacts;
+    }
+    EXPECT_FALSE(hasChinese(*TaskClassification::protectionMessage(proc(1).named("WindowServer"))));
+    EXPECT_FALSE(hasChinese(*TaskClassification::protectionMessage(proc(1).exe("/usr/sbin/x"))));
 }
 
 TEST_F(TaskClassificationTest, DetailLineWithProjectOrProcessCount) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <map>
 
 namespace quelvara {
 namespace {
@@ -116,6 +117,38 @@ TEST_F(SystemProcessMetricReaderTest, ThisMachineListsTheTestProcess) {
     const std::string base = std::string(exe).substr(std::string(exe).rfind('/') + 1);
     EXPECT_EQ(self->command.command.substr(0, base.size()), base);
     EXPECT_EQ(self->name, base.substr(0, 15));  // the kernel keeps 15 bytes of the name
+}
+
+
+// The same machine read twice: the second read comes from a later tree.
+class TwoTreeReader final : public RawProcessMetricReading {
+public:
+    std::vector<RawProcessMetric> readProcesses(Date at) override {
+        return (reads_++ == 0 ? before_ : after_).readProcesses(at);
+    }
+
+private:
+    int reads_ = 0;
+    SystemProcessMetricReader before_{ProcFsProcessReader(std::string(QUELVARA_FIXTURE_DIR) + "/proc-basic", 100), 1000};
+    SystemProcessMetricReader after_{ProcFsProcessReader(std::string(QUELVARA_FIXTURE_DIR) + "/proc-later", 100), 1000};
+};
+
+TEST_F(SystemProcessMetricReaderTest, ProbeRatesOverTwoReadsOfTheTree) {
+    ProcessMetricsProbe probe(std::make_shared<TwoTreeReader>());
+    const double t0 = 1'700'000'200.0;
+    for (const auto& m : probe.sampleProcesses(dateFromSecondsSince1970(t0))) {
+        EXPECT_EQ(m.cpuPercent, 0) << m.identity.pid;
+    }
+    const auto later = probe.sampleProcesses(dateFromSecondsSince1970(t0 + 2));
+    std::map<std::int32_t, const ProcessMetric*> byPID;
+    for (const auto& m : later) byPID[m.identity.pid] = &m;
+    ASSERT_EQ(byPID.size(), 3u);  // 200 ended
+    EXPECT_DOUBLE_EQ(byPID.at(100)->cpuPercent, 100);
+    EXPECT_DOUBLE_EQ(byPID.at(100)->diskBytesPerSecond, 5'000'000);
+    EXPECT_NEAR(byPID.at(100)->duration, 200 - 123.45 + 2, 1e-6);
+    EXPECT_EQ(byPID.at(600)->cpuPercent, 0);  // pid reused: another start time
+    EXPECT_EQ(byPID.at(800)->cpuPercent, 0);
+    EXPECT_EQ(probe.previousCounters().count(200), 0u);
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <QLabel>
 
 #include "SharedInterfaceTestSupport.h"
+#include "StoreTestSupport.h"
 #include "services/Observation.h"
 #include "shell/common/DashboardFont.h"
 #include "shell/common/DashboardPageHeader.h"
 #include "shell/common/DashboardStoreAdapter.h"
+#include "shell/common/DashboardStorePageHeaderModel.h"
 #include "shell/common/OneLineLabel.h"
 
 namespace quelvara {
@@ -81,6 +83,21 @@ TEST_F(PageHeaderTest, SubtitleBySection) {
         chooseLanguage("en");
         EXPECT_EQ(pageHeaderSubtitle(c.section, c.facts), c.english);
     }
+}
+
+TEST_F(PageHeaderTest, FixedWordsHaveBothTables) {
+    std::vector<std::string_view> keys{"数据仅在本机处理", monitoringButtonAppearance(true).textKey,
+                                       monitoringButtonAppearance(false).textKey};
+    for (const DashboardSection section : allDashboardSections()) keys.push_back(titleKey(section));
+    for (const std::string_view key : keys) {
+        EXPECT_EQ(localizedFromBundle(key, "zh-Hans"), key);
+        EXPECT_NE(localizedFromBundle(key, "en"), key);
+    }
+    chooseLanguage("en");
+    FakeHeaderModel model;
+    DashboardPageHeader header(DashboardSection::eventHistory, model, DashboardLayoutMetrics::defaultValue());
+    EXPECT_EQ(header.findChild<QLabel*>(QStringLiteral("pageHeaderTitle"))->text(), QStringLiteral("Event History"));
+    EXPECT_EQ(header.monitoringStatusButton()->text(), QStringLiteral("Paused"));
 }
 
 TEST_F(PageHeaderTest, ButtonAppearanceByState) {
@@ -182,6 +199,27 @@ TEST_F(PageHeaderTest, StoreChangesRefreshTheHeaderAfterTheTick) {
     QCoreApplication::processEvents();
     EXPECT_EQ(header.subtitle(), QStringLiteral("本机实时数据 · 最新采样：09:30:00 · 2 个进程需要关注"));
     EXPECT_EQ(header.monitoringStatusButton()->text(), QStringLiteral("监控中"));
+}
+
+TEST_F(PageHeaderTest, ReadsTheRealStore) {
+    testing::SampleFedStore fed;
+    DashboardStorePageHeaderModel model(fed.store);
+    DashboardStoreAdapter adapter(fed.store.observation());
+    DashboardPageHeader overview(DashboardSection::overview, model, DashboardLayoutMetrics::defaultValue(), &adapter);
+    DashboardPageHeader hardware(DashboardSection::hardwareMonitor, model, DashboardLayoutMetrics::defaultValue(),
+                                 &adapter);
+    EXPECT_EQ(overview.subtitle(), QStringLiteral("本机实时数据 · 最新采样：等待首次采样 · 设备整体状态正常"));
+    EXPECT_EQ(hardware.subtitle(), QStringLiteral("本机实时数据 · 每 5 秒更新 · 本机处理"));
+    EXPECT_EQ(overview.monitoringStatusButton()->text(), QStringLiteral("已暂停"));
+
+    fed.store.handle(testing::busySample());
+    QCoreApplication::processEvents();
+    const std::size_t live = fed.store.liveTasks().size();
+    ASSERT_GT(live, 0u);
+    const QString expected = QString::fromStdString(pageHeaderSubtitle(DashboardSection::overview, pageHeaderFacts(model)));
+    EXPECT_EQ(overview.subtitle(), expected);
+    EXPECT_TRUE(overview.subtitle().contains(QStringLiteral("%1 个进程需要关注").arg(live)));
+    EXPECT_FALSE(overview.subtitle().contains(QStringLiteral("等待首次采样")));
 }
 
 TEST_F(PageHeaderTest, LongSubtitleStaysOnOneLine) {

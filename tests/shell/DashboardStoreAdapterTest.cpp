@@ -3,10 +3,8 @@
 #include <vector>
 
 #include "SharedInterfaceTestSupport.h"
+#include "StoreTestSupport.h"
 #include "diagnosis/DashboardStore.h"
-#include "platform/ProcessIdentityReading.h"
-#include "platform/SignalSending.h"
-#include "services/MainExecutor.h"
 #include "services/Observation.h"
 #include "shell/common/DashboardStoreAdapter.h"
 
@@ -79,33 +77,10 @@ TEST(DashboardStoreAdapter, StopsObservingWhenGone) {
     QCoreApplication::processEvents();  // the queued flush of the gone adapter must not run
 }
 
-// A kernel in which no process can be found or signalled: the store is only fed samples.
-class NoProcesses final : public ProcessIdentityReading, public SignalSending {
-public:
-    ProcessIdentityRead readTarget(std::int32_t) const override { return ProcessIdentityRead::gone(); }
-    ProcessHandle open(std::int32_t) override { return {}; }
-    int send(ProcessTerminationSignal, const ProcessHandle&) override { return 1; }
-};
-
-ProcessMetric busyProcess(std::int32_t pid, const std::string& name, double cpu) {
-    ProcessMetric metric;
-    metric.identity = {pid, dateFromSecondsSince1970(1'700'000'000.0 + pid), "/home/user/bin/" + name};
-    metric.parentPID = 1;
-    metric.processGroupID = pid;
-    metric.userID = 1000;
-    metric.name = name;
-    metric.command = RedactedCommandSummary(name, std::nullopt);
-    metric.cpuPercent = cpu;
-    metric.duration = 60;
-    return metric;
-}
-
 TEST(DashboardStoreAdapter, ViewsSeeAWholeTickOfTheStore) {
     testing::testApplication();
-    ManualExecutor executor;
-    auto kernel = std::make_shared<NoProcesses>();
-    DashboardStore store(executor, std::nullopt, MonitoringInterval::twoSeconds,
-                         ProcessTerminationController(kernel, kernel, 1000, 4242));
+    testing::SampleFedStore fed;
+    DashboardStore& store = fed.store;
     DashboardStoreAdapter adapter(store.observation());
 
     // What a view reads when told: the sample and the tasks must belong together.
@@ -116,11 +91,7 @@ TEST(DashboardStoreAdapter, ViewsSeeAWholeTickOfTheStore) {
         seen.emplace_back(store.latestSystemSample().has_value(), store.allTasks().size());
     });
 
-    SystemMetricSample sample;
-    sample.timestamp = dateFromSecondsSince1970(1'700'000'100.0);
-    sample.cpuUsage = SensorReading<double>::available(70, "cpu");
-    sample.processMetrics = {busyProcess(300, "cc1plus", 95), busyProcess(400, "node", 40)};
-    store.handle(sample);
+    store.handle(testing::busySample());
     EXPECT_TRUE(batches.empty());
 
     QCoreApplication::processEvents();
@@ -129,7 +100,6 @@ TEST(DashboardStoreAdapter, ViewsSeeAWholeTickOfTheStore) {
     EXPECT_TRUE(batches.front().contains(QString::fromUtf8(DashboardStore::Property::allTasks.data())));
     EXPECT_EQ(seen.front(), std::make_pair(true, store.allTasks().size()));
     EXPECT_FALSE(store.allTasks().empty());
-    store.shutdown();
 }
 
 TEST(DashboardStoreAdapter, TouchesNamesAnyOfTheProperties) {

@@ -122,6 +122,13 @@ TEST(QuelvaraMark, WidgetFollowsItsPaletteAndText) {
     image = mark.grab().toImage();
     EXPECT_EQ(opaque(image.pixelColor(kFrame)), kNavy);
     EXPECT_TRUE(mark.accessibleName().isEmpty());
+
+    // The sizes the sidebar and the menu bar use, for a person to look at.
+    for (const int side : {30, 17}) {
+        QuelvaraMark small(QuelvaraMarkPalette::fullColor, side == 30);
+        small.resize(side, side);
+        testing::saveRendering(small.grab().toImage(), QStringLiteral("mark-%1").arg(side));
+    }
 }
 
 }  // namespace

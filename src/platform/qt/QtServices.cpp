@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QMetaObject>
+#include <QThread>
 #include <QTimer>
 #include <cmath>
 
@@ -68,6 +69,23 @@ std::string QtLocaleService::timeOfDay(Date date) const {
     return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms)).toString("HH:mm").toStdString();
 }
 
+std::string QtLocaleService::dateTimeText(Date date) const {
+    const double ms = secondsSince1970(date) * 1000.0;
+    if (!std::isfinite(ms)) {
+        return {};
+    }
+    const QLocale locale = QLocale::system();
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms));
+    // The short time format of most locales has no seconds; the header shows them.
+    QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
+    if (!timeFormat.contains(QLatin1String("ss"))) {
+        timeFormat.replace(QLatin1String("mm"), QLatin1String("mm:ss"));
+    }
+    return (locale.toString(local.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+            locale.toString(local.time(), timeFormat))
+        .toStdString();
+}
+
 QtMainExecutor::QtMainExecutor(QObject* parent) : QObject(parent) {}
 
 void QtMainExecutor::post(Job job) {
@@ -76,7 +94,15 @@ void QtMainExecutor::post(Job job) {
 
 void QtMainExecutor::postAfter(Seconds delay, Job job) {
     const double ms = std::max(0.0, delay.count() * 1000.0);
-    QTimer::singleShot(static_cast<int>(std::min(ms, 2.0e9)), this, [job = std::move(job)] { job(); });
+    const int msec = static_cast<int>(std::min(ms, 2.0e9));
+    // A timer belongs to the thread that starts it, and a plain thread has no event
+    // loop to fire it: start it on our own thread. Precise, so it never fires early.
+    auto start = [this, msec, job = std::move(job)] { QTimer::singleShot(msec, Qt::PreciseTimer, this, job); };
+    if (QThread::currentThread() == thread()) {
+        start();
+    } else {
+        QMetaObject::invokeMethod(this, std::move(start), Qt::QueuedConnection);
+    }
 }
 
 }  // namespace quelvara

@@ -33,9 +33,11 @@ public:
     NumberFormatLocale numberLocale(std::string_view localeIdentifier) const override;
     std::vector<std::string> preferredLanguages() const override;
     std::string timeOfDay(Date date) const override;
+    std::string dateTimeText(Date date) const override;
 };
 
-// Posts jobs to the Qt event loop of the thread that created it (the main thread).
+// Runs jobs, posted from any thread, on the Qt event loop of the thread that
+// created it (the main thread).
 class QtMainExecutor final : public QObject, public MainExecutor {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "shell/common/DashboardPageHeader.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -69,7 +70,7 @@ MonitoringStatusButton::MonitoringStatusButton(QWidget* parent) : QAbstractButto
     setObjectName(QStringLiteral("liveMonitoringStatus"));
     setFixedSize(kWidth, kHeight);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);  // a click does not leave a focus ring behind
+    setFocusPolicy(Qt::TabFocus);
     setMonitoring(false);
 }
 
@@ -89,6 +90,16 @@ void MonitoringStatusButton::setLayoutMetrics(const DashboardLayoutMetrics& layo
     update();
 }
 
+void MonitoringStatusButton::focusInEvent(QFocusEvent* event) {
+    showsFocusRing_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
+void MonitoringStatusButton::focusOutEvent(QFocusEvent* event) {
+    showsFocusRing_ = false;
+    QAbstractButton::focusOutEvent(event);
+}
+
 void MonitoringStatusButton::paintEvent(QPaintEvent*) {
     const MonitoringButtonAppearance look = monitoringButtonAppearance(monitoring_);
     QPainter painter(this);
@@ -96,7 +107,7 @@ void MonitoringStatusButton::paintEvent(QPaintEvent*) {
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 9, 9);
     painter.fillPath(shape, look.background.color());
-    if (hasFocus()) {
+    if (showsFocusRing_ && hasFocus()) {
         painter.setPen(QPen(DashboardPalette::accent.color(0.6), 2));
         painter.drawPath(shape);
     }

@@ -70,9 +70,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool monitoring_ = false;
+    bool showsFocusRing_ = false;  // only for focus that came from the keyboard
     DashboardLayoutMetrics layout_;
 };
 

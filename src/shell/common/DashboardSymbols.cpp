@@ -58,7 +58,7 @@ constexpr std::array<SymbolGlyph, 38> kSymbols{{
 
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
 
-// Loaded once, on first use from the main thread.
+// Loaded once, on first use from the main thread (after the application object exists).
 const std::optional<QString>& iconFamily() {
     static const std::optional<QString> family = []() -> std::optional<QString> {
         const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kFontFile));

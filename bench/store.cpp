@@ -1,0 +1,133 @@
+// One per-sample tick of the dashboard store at several machine sizes, and the
+// resident memory after an hour and a half of samples with process churn.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "diagnosis/DashboardStore.h"
+#include "services/MainExecutor.h"
+
+namespace quelvara {
+namespace {
+
+constexpr std::uint32_t kUser = 1000;
+
+ProcessMetric makeProcess(std::int32_t pid, std::int32_t parentPID, const std::string& name, double cpu,
+                          double startTime) {
+    ProcessMetric metric;
+    metric.identity = {pid, dateFromSecondsSince1970(startTime), "/home/user/.local/bin/" + name};
+    metric.parentPID = parentPID;
+    metric.processGroupID = parentPID;
+    metric.userID = kUser;
+    metric.name = name;
+    metric.command = RedactedCommandSummary(name, std::string("project"));
+    metric.cpuPercent = cpu;
+    metric.residentBytes = 50'000'000;
+    metric.diskBytesPerSecond = cpu * 10'000;
+    metric.duration = 3600;
+    return metric;
+}
+
+// `processes` processes in `lineages` lineages: a root per lineage, then its
+// children and grandchildren. `generation` shifts the pids of a tenth of the
+// workers, standing for processes that ended and new ones that started.
+std::vector<ProcessMetric> makeProcesses(int processes, int lineages, int generation) {
+    static const char* const names[] = {"node", "esbuild", "cargo", "rustc", "python3", "pytest", "clang", "make"};
+    std::vector<ProcessMetric> result;
+    result.reserve(static_cast<std::size_t>(processes));
+    const int perLineage = processes / lineages;
+    std::int32_t nextPID = 1000;
+    for (int lineage = 0; lineage < lineages; ++lineage) {
+        const std::int32_t root = nextPID++;
+        result.push_back(makeProcess(root, 1, "zsh", 0.1, 1'700'000'000.0 + root));
+        std::int32_t parent = root;
+        for (int i = 1; i < perLineage; ++i) {
+            const bool churned = (lineage * perLineage + i) % 10 == generation % 10;
+            const std::int32_t pid = churned ? 500'000 + generation * 7919 % 400'000 + i : nextPID++;
+            const double cpu = ((lineage * 31 + i * 17 + generation) % 97) * 0.9;
+            result.push_back(makeProcess(pid, parent, names[(lineage + i) % 8], cpu, 1'700'000'000.0 + pid));
+            if (i % 4 == 0) parent = pid;  // some depth
+        }
+    }
+    return result;
+}
+
+SystemMetricSample makeSample(double seconds, std::vector<ProcessMetric> processes) {
+    SystemMetricSample sample;
+    sample.timestamp = dateFromSecondsSince1970(1'800'000'000.0 + seconds);
+    sample.cpuUsage = SensorReading<double>::available(45, "/proc/stat CPU ticks");
+    sample.temperatureCelsius = SensorReading<double>::available(70, "applesmc");
+    sample.fanRPM = SensorReading<double>::available(2500, "applesmc");
+    sample.memoryUsage = SensorReading<SystemMemoryUsage>::available({8'000'000'000, 16'000'000'000}, "/proc/meminfo");
+    sample.processMetrics = std::move(processes);
+    return sample;
+}
+
+std::unique_ptr<DashboardStore> makeStore(ManualExecutor& executor) {
+    return std::make_unique<DashboardStore>(executor, std::nullopt, MonitoringInterval::twoSeconds,
+                                            ProcessTerminationController::makeSystem());
+}
+
+// First, so that no earlier benchmark's memory is counted.
+long residentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+void BM_ResidentAfterLongSession(benchmark::State& state) {
+    for (auto _ : state) {
+        ManualExecutor executor;
+        auto store = makeStore(executor);
+        double seconds = 0;
+        for (int tick = 0; tick < 1800; ++tick) {
+            store->handle(makeSample(seconds += 2, makeProcesses(500, 100, tick)));
+        }
+        const long kilobytes = residentKilobytes();
+        state.counters["VmRSS_MB"] = static_cast<double>(kilobytes) / 1024.0;
+        state.counters["history"] = static_cast<double>(store->sampleHistory().samples().size());
+        std::printf("resident after 1800 ticks of 500 processes: %.1f MB (VmRSS)\n", static_cast<double>(kilobytes) / 1024.0);
+    }
+}
+BENCHMARK(BM_ResidentAfterLongSession)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_Tick(benchmark::State& state) {
+    const int processes = static_cast<int>(state.range(0));
+    const int lineages = static_cast<int>(state.range(1));
+    std::vector<std::vector<ProcessMetric>> variants;
+    for (int generation = 0; generation < 8; ++generation) {
+        variants.push_back(makeProcesses(processes, lineages, generation));
+    }
+    ManualExecutor executor;
+    auto store = makeStore(executor);
+    double seconds = 0;
+    std::size_t next = 0;
+    // Warm up: ranking state and an hour of history, as in a long session.
+    for (int i = 0; i < 1800; ++i) {
+        store->handle(makeSample(seconds += 2, variants[next++ % variants.size()]));
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        SystemMetricSample sample = makeSample(seconds += 2, variants[next++ % variants.size()]);
+        state.ResumeTiming();
+        store->handle(sample);
+        benchmark::DoNotOptimize(store->allTasks().data());
+    }
+    state.SetComplexityN(processes);
+    state.counters["tasks"] = static_cast<double>(store->allTasks().size());
+}
+BENCHMARK(BM_Tick)->Args({200, 40})->Args({1000, 200})->Args({3000, 600})->Unit(benchmark::kMicrosecond)->Complexity();
+
+}  // namespace
+}  // namespace quelvara
+
+BENCHMARK_MAIN();

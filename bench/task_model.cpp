@@ -1,0 +1,51 @@
+// One sample's diagnosis work: grouping, classification and task trees over a
+// process list shaped like a busy desktop (a few deep lineages, wide bundles).
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "diagnosis/ApplicationLoad.h"
+#include "diagnosis/DashboardTask.h"
+#include "diagnosis/TaskClassification.h"
+
+using namespace quelvara;
+
+namespace {
+
+std::vector<ProcessMetric> desktop(int count) {
+    std::vector<ProcessMetric> processes;
+    for (int i = 0; i < count; ++i) {
+        ProcessMetric p;
+        p.identity.pid = 1000 + i;
+        p.identity.startTime = dateFromSecondsSince1970(1.7e9 + i * 0.37);
+        p.identity.executablePath = "/usr/bin/worker" + std::to_string(i % 17);
+        p.parentPID = i % 10 == 0 ? 1 : 1000 + i - 1 - (i % 3);
+        p.name = "worker " + std::to_string(i % 40);
+        p.command.command = p.name + (i % 7 == 0 ? " test" : " run");
+        if (i % 5 == 0) p.applicationPath = "/opt/App" + std::to_string(i % 4) + ".app";
+        p.cpuPercent = (i * 37) % 100;
+        p.diskBytesPerSecond = (i % 11) * 250'000.0;
+        p.residentBytes = 1u << 20;
+        p.duration = i;
+        processes.push_back(std::move(p));
+    }
+    return processes;
+}
+
+void BM_SampleToTasks(benchmark::State& state) {
+    const auto processes = desktop(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::vector<DashboardTask> tasks;
+        for (const auto& load : ApplicationLoad::loads(processes)) {
+            tasks.emplace_back(load, TaskClassification(load));
+        }
+        benchmark::DoNotOptimize(tasks);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SampleToTasks)->RangeMultiplier(4)->Range(64, 4096)->Complexity();
+
+}  // namespace
+
+BENCHMARK_MAIN();
