@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "diagnosis/DashboardStore.h"
-#include "diagnosis/DataSourceDescriptor.h"
 #include "pages/live-diagnosis/LiveDiagnosisView.h"
 #include "pages/monitoring/EventHistoryView.h"
 #include "pages/monitoring/HardwareMonitorView.h"
@@ -17,6 +16,7 @@
 #include "shell/SettingsView.h"
 #include "shell/common/DashboardFont.h"
 #include "shell/common/DashboardPageHeader.h"
+#include "shell/common/DashboardStorePageHeaderModel.h"
 #include "shell/common/DashboardPalette.h"
 #include "shell/common/DashboardStoreAdapter.h"
 #include "shell/common/DashboardSymbols.h"
@@ -32,24 +32,6 @@ QString loc(std::string_view key) { return QString::fromStdString(localized(key)
 constexpr DashboardSection kListSections[] = {DashboardSection::overview, DashboardSection::liveDiagnosis,
                                               DashboardSection::hardwareMonitor, DashboardSection::eventHistory};
 
-// What the page header reads of the store.
-class StoreHeaderModel final : public PageHeaderModel {
-public:
-    explicit StoreHeaderModel(DashboardStore& store) : store_(store) {}
-    bool isMonitoring() const override { return store_.isMonitoring(); }
-    MonitoringInterval monitoringInterval() const override { return store_.monitoringInterval(); }
-    std::size_t liveTaskCount() const override { return store_.liveTasks().size(); }
-    std::size_t incidentCount() const override { return store_.incidents().size(); }
-    std::string latestSampleText() const override {
-        const auto& latest = store_.latestSystemSample();
-        return quelvara::latestSampleText(latest ? &*latest : nullptr);
-    }
-    void startMonitoring() override { store_.startMonitoring(); }
-    void stopMonitoring() override { store_.stopMonitoring(); }
-
-private:
-    DashboardStore& store_;
-};
 
 // The 42-point brand tile: the full-colour mark with its load bars on the accent fill.
 class BrandTile : public QWidget {
@@ -235,7 +217,7 @@ DashboardShell::DashboardShell(const DashboardLayoutMetrics& layout, DashboardSt
       section_(selectedSection),
       setSelectedSection_(std::move(setSelectedSection)),
       onOpenTerminal_(std::move(onOpenTerminal)),
-      headerModel_(std::make_unique<StoreHeaderModel>(store)) {
+      headerModel_(std::make_unique<DashboardStorePageHeaderModel>(store)) {
     setObjectName(QStringLiteral("dashboardShell"));
     setBackgroundColor(*this, DashboardPalette::windowBackground);
     auto* row = new QHBoxLayout(this);

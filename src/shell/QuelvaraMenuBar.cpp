@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 #include <algorithm>
+#include <functional>
+#include <initializer_list>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -68,6 +70,21 @@ QPixmap symbolPixmap(std::string_view name, const QColor& color, int size) {
     return symbolIcon(name, color, size).pixmap(size, size);
 }
 
+// An icon of square pixmaps at the given sizes, each drawn by `draw`.
+QIcon paintedIcon(std::initializer_list<int> sizes, const std::function<void(QPainter&, double)>& draw) {
+    QIcon icon;
+    for (int size : sizes) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        draw(painter, size);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 bool isAbnormalState(MenuBarPresentationState state) {
     return state == MenuBarPresentationState::highLoad || state == MenuBarPresentationState::actionRecommended;
 }
@@ -93,37 +110,22 @@ QString QuelvaraMenuBarLabel::accessibilityText() const {
 }
 
 QIcon QuelvaraMenuBarLabel::icon() const {
-    QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        // Tray areas are usually dark; the template mark is drawn light there.
-        drawQuelvaraMark(painter, QRectF(0, 0, size, size), markPalette(), false, QColor(240, 240, 240));
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    const QuelvaraMarkPalette palette = markPalette();
+    return paintedIcon({16, 22, 24, 32, 48, 64}, [palette](QPainter& painter, double size) {
+        // Tray areas may be light or dark; the template mark takes a grey that reads on both.
+        drawQuelvaraMark(painter, QRectF(0, 0, size, size), palette, false, QColor(140, 140, 140));
+    });
 }
 
 QIcon quelvaraApplicationIcon() {
-    QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
+    return paintedIcon({16, 32, 48, 64, 128, 256}, [](QPainter& painter, double size) {
         const double unit = size / 128.0;
         painter.setPen(Qt::NoPen);
         painter.setBrush(DashboardPalette::accentFill.color());
         painter.drawRoundedRect(QRectF(4 * unit, 4 * unit, 120 * unit, 120 * unit), 28 * unit, 28 * unit);
         drawQuelvaraMark(painter, QRectF(14 * unit, 14 * unit, 100 * unit, 100 * unit), QuelvaraMarkPalette::fullColor,
                          true, DashboardPalette::primaryText.color());
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    });
 }
 
 SRGBColor menuBarStateColor(MenuBarPresentationState state) {

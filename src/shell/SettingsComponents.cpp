@@ -15,13 +15,6 @@ namespace quelvara {
 
 namespace {
 
-QLabel* makeText(const QString& text, double points, QFont::Weight weight, const SRGBColor& color) {
-    auto* label = new QLabel(text);
-    label->setFont(systemFont(points, weight));
-    setTextColor(*label, color);
-    return label;
-}
-
 void drawPill(QWidget& widget) {
     QPainter painter(&widget);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -35,21 +28,34 @@ constexpr double kCheckSize = 12;
 
 }  // namespace
 
+QLabel* settingsText(const QString& text, double points, QFont::Weight weight, const SRGBColor& color) {
+    auto* label = new QLabel(text);
+    label->setFont(systemFont(points, weight));
+    setTextColor(*label, color);
+    return label;
+}
+
+QWidget* settingsTitleBlock(const QString& title, const SettingsTextStyle& titleStyle, const QString& subtitle,
+                            const SettingsTextStyle& subtitleStyle, int spacing, int height) {
+    auto* block = new QWidget;
+    block->setFixedHeight(height);
+    auto* stack = new QVBoxLayout(block);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(spacing);
+    stack->addWidget(settingsText(title, titleStyle.points, titleStyle.weight, titleStyle.color));
+    stack->addWidget(settingsText(subtitle, subtitleStyle.points, subtitleStyle.weight, subtitleStyle.color));
+    stack->addStretch(1);
+    return block;
+}
+
 SettingsGroup::SettingsGroup(const QString& title, const QString& subtitle, QWidget* content, QWidget* parent)
     : QWidget(parent) {
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
 
-    auto* header = new QWidget;
-    header->setFixedHeight(48);
-    auto* headerStack = new QVBoxLayout(header);
-    headerStack->setContentsMargins(0, 0, 0, 0);
-    headerStack->setSpacing(4);
-    headerStack->addWidget(makeText(title, 16, QFont::DemiBold, DashboardPalette::primaryText));
-    headerStack->addWidget(makeText(subtitle, 11, QFont::Normal, DashboardPalette::tertiaryText));
-    headerStack->addStretch(1);
-    stack->addWidget(header);
+    stack->addWidget(settingsTitleBlock(title, {16, QFont::DemiBold, DashboardPalette::primaryText}, subtitle,
+                                        {11, QFont::Normal, DashboardPalette::tertiaryText}, 4, 48));
 
     auto* rule = new QWidget;
     rule->setFixedHeight(1);
@@ -65,10 +71,12 @@ SettingsRow::SettingsRow(const QString& title, const QString& subtitle, QWidget*
     row->setContentsMargins(0, 0, 0, 0);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    auto* titleLabel = makeText(title, 13, QFont::Medium, DashboardPalette::primaryText);
+    texts->addStretch(1);
+    auto* titleLabel = settingsText(title, 13, QFont::Medium, DashboardPalette::primaryText);
     titleLabel->setObjectName(QStringLiteral("settingsRowTitle"));
     texts->addWidget(titleLabel);
-    texts->addWidget(makeText(subtitle, 11, QFont::Normal, DashboardPalette::secondaryText));
+    texts->addWidget(settingsText(subtitle, 11, QFont::Normal, DashboardPalette::secondaryText));
+    texts->addStretch(1);
     row->addLayout(texts);
     row->addStretch(1);
     row->addWidget(control, 0, Qt::AlignVCenter);

@@ -6,10 +6,24 @@
 #include <QWidget>
 #include <string>
 
+#include "shell/common/DashboardPalette.h"
+
 namespace quelvara {
 
 // The settings page's uniform pieces. They take finished texts (except the
 // read-only value, which looks its key up itself) and hold no state of their own.
+
+// A label in the system font at a fixed size (settings texts are never scaled).
+QLabel* settingsText(const QString& text, double points, QFont::Weight weight, const SRGBColor& color);
+
+struct SettingsTextStyle {
+    double points;
+    QFont::Weight weight;
+    SRGBColor color;
+};
+// A title over a subtitle in a frame of fixed height, top-aligned.
+QWidget* settingsTitleBlock(const QString& title, const SettingsTextStyle& titleStyle, const QString& subtitle,
+                            const SettingsTextStyle& subtitleStyle, int spacing, int height);
 
 // A titled group: a 48-point header of title and subtitle, a rule, then the rows.
 class SettingsGroup : public QWidget {

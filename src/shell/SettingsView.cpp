@@ -27,18 +27,6 @@ namespace {
 QString qt(const std::string& text) { return QString::fromStdString(text); }
 QString loc(std::string_view key) { return QString::fromStdString(localized(key)); }
 
-int seconds(MonitoringInterval interval) {
-    switch (interval) {
-        case MonitoringInterval::twoSeconds:
-            return 2;
-        case MonitoringInterval::fiveSeconds:
-            return 5;
-        case MonitoringInterval::tenSeconds:
-            return 10;
-    }
-    return 2;
-}
-
 constexpr double kColumnWidth = 760;
 
 // A button drawn as its text alone (and an optional trailing symbol).
@@ -138,13 +126,6 @@ private:
     std::function<void()> onHidden_;
 };
 
-QLabel* makeText(const QString& text, double points, QFont::Weight weight, const SRGBColor& color) {
-    auto* label = new QLabel(text);
-    label->setFont(systemFont(points, weight));
-    setTextColor(*label, color);
-    return label;
-}
-
 // A control in a frame at least `minimumWidth` wide, content centred.
 QWidget* framed(QWidget* control, int minimumWidth) {
     auto* frame = new QWidget;
@@ -194,16 +175,9 @@ void SettingsView::buildPage() {
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(24);
 
-    auto* header = new QWidget;
-    header->setFixedHeight(58);
-    auto* headerStack = new QVBoxLayout(header);
-    headerStack->setContentsMargins(0, 0, 0, 0);
-    headerStack->setSpacing(6);
-    headerStack->addWidget(makeText(loc("偏好设置"), 22, QFont::DemiBold, DashboardPalette::primaryText));
-    headerStack->addWidget(makeText(loc("调整监控频率、提醒条件和本地数据保留方式。"), 13, QFont::Normal,
-                                    DashboardPalette::secondaryText));
-    headerStack->addStretch(1);
-    stack->addWidget(header);
+    stack->addWidget(settingsTitleBlock(loc("偏好设置"), {22, QFont::DemiBold, DashboardPalette::primaryText},
+                                        loc("调整监控频率、提醒条件和本地数据保留方式。"),
+                                        {13, QFont::Normal, DashboardPalette::secondaryText}, 6, 58));
 
     auto group = [&](std::string_view title, std::string_view subtitle,
                      std::initializer_list<std::tuple<std::string_view, std::string_view, QWidget*>> rows) {
@@ -263,7 +237,7 @@ void SettingsView::buildPage() {
     footer->setFixedHeight(36);
     auto* footerRow = new QHBoxLayout(footer);
     footerRow->setContentsMargins(0, 0, 0, 0);
-    footerRow->addWidget(makeText(loc("Quelvara 1.0 · Linux"), 11, QFont::Normal, DashboardPalette::tertiaryText));
+    footerRow->addWidget(settingsText(loc("Quelvara 1.0 · Linux"), 11, QFont::Normal, DashboardPalette::tertiaryText));
     footerRow->addStretch(1);
     restoreButton_ = new PlainTextButton(loc("恢复默认设置"), DashboardPalette::accent);
     connect(restoreButton_, &QAbstractButton::clicked, this, &SettingsView::restoreDefaults);
@@ -294,7 +268,7 @@ void SettingsView::refreshPreferences() {
 }
 
 std::string SettingsView::samplingIntervalTitle(MonitoringInterval interval) {
-    return localizedFormat("%d 秒", {static_cast<std::int64_t>(seconds(interval))});
+    return localizedFormat("%d 秒", {static_cast<std::int64_t>(wholeSeconds(interval))});
 }
 
 std::string SettingsView::languageTitle(AppLanguage language) {
@@ -369,8 +343,7 @@ void SettingsView::toggleSamplingIntervals() {
         return;
     }
     std::vector<std::pair<MonitoringInterval, QString>> options;
-    for (auto interval : {MonitoringInterval::twoSeconds, MonitoringInterval::fiveSeconds,
-                          MonitoringInterval::tenSeconds}) {
+    for (auto interval : allMonitoringIntervals()) {
         options.emplace_back(interval, qt(samplingIntervalTitle(interval)));
     }
     openPopover(intervalMenu_, options, preferences_.monitoringInterval(), &SettingsView::selectSamplingInterval,

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "SharedInterfaceTestSupport.h"
+#include "StoreTestSupport.h"
 #include "diagnosis/DashboardStore.h"
 #include "platform/ProcessIdentityReading.h"
 #include "platform/SignalSending.h"
@@ -37,18 +38,6 @@ public:
 
 constexpr std::uint32_t kUser = 1000;
 
-inline ProcessMetric userProcess(std::int32_t pid, const std::string& name, double cpu) {
-    ProcessMetric metric;
-    metric.identity = {pid, dateFromSecondsSince1970(1'700'000'000.0 + pid), "/home/user/bin/" + name};
-    metric.parentPID = 1;
-    metric.processGroupID = pid;
-    metric.userID = kUser;
-    metric.name = name;
-    metric.command = RedactedCommandSummary(name, std::nullopt);
-    metric.cpuPercent = cpu;
-    metric.duration = 60;
-    return metric;
-}
 
 // A hot sample (serious thermal state) with one busy process.
 inline SystemMetricSample hotSample(double at, const ProcessMetric& busy) {
@@ -88,7 +77,7 @@ protected:
 
     // Feeds a hot sample of one busy process the kernel knows; returns its pid.
     std::int32_t feedBusyProcess(double at = 1'700'000'100.0) {
-        const ProcessMetric busy = userProcess(300, "cc1plus", 95);
+        const ProcessMetric busy = busyProcess(300, "cc1plus", 95);
         kernel->processes[busy.identity.pid] = ProcessTerminationTarget::from(busy);
         store->handle(hotSample(at, busy));
         return busy.identity.pid;

@@ -64,6 +64,7 @@ TEST_F(DashboardViewTest, ConfirmationOpensForAPendingRequestWithTheSafeButtonAs
     EXPECT_EQ(box->text().toStdString(), store->pendingTermination()->confirmationTitle());
     EXPECT_EQ(box->informativeText().toStdString(), store->pendingTermination()->confirmationMessage());
     EXPECT_EQ(confirm->text(), QStringLiteral("结束进程"));
+    testing::saveRendering(box->grab().toImage(), QStringLiteral("termination-confirmation"));
 }
 
 // Every way out but the confirm button drops the request and sends nothing.
