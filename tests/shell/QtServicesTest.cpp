@@ -12,6 +12,7 @@
 
 #include "platform/qt/QtServices.h"
 #include "services/AppPreferences.h"
+#include "services/NumberText.h"
 
 using namespace quelvara;
 
@@ -122,4 +123,31 @@ TEST(QSettingsUserDefaults, ReadsFromAnotherThreadWhileTheMainThreadWrites) {
     stop = true;
     reader.join();
     EXPECT_EQ(unexpected.load(), 0);
+}
+
+// Readings show in the system locale with its own grouping, which Qt knows for every locale.
+TEST(QtLocaleService, GroupsNumbersAsQLocaleDoes) {
+    const char* const names[] = {"en_US", "de_DE", "fr_FR", "es_ES", "pl_PL", "pt_PT", "de_CH", "en_IN", "zh_CN", "C"};
+    // Below a million: beyond it Qt 6.4 also holds back the leftmost separator where a
+    // minimum of two grouping digits applies ("1234.567"), unlike the locale data's rule.
+    const qlonglong wholes[] = {0, 999, 1000, 9999, 10000, 123456, 999999, -12345};
+    for (const char* name : names) {
+        const QLocale locale(QString::fromLatin1(name));
+        const NumberFormatLocale format = numberFormatLocale(locale);
+        for (const qlonglong whole : wholes) {
+            EXPECT_EQ(formatDecimal(static_cast<double>(whole), 0, format, true), locale.toString(whole).toStdString())
+                << name << " " << whole;
+        }
+        EXPECT_EQ(formatDecimal(12345.25, 2, format, true), locale.toString(12345.25, 'f', 2).toStdString()) << name;
+    }
+}
+
+TEST(QtLocaleService, InterfaceLanguagesUseTheirOwnSeparators) {
+    const QtLocaleService service;
+    for (const char* code : {"zh-Hans", "en"}) {
+        const NumberFormatLocale format = service.numberLocale(code);
+        EXPECT_EQ(format.decimalSeparator, ".") << code;
+        EXPECT_EQ(formatDecimal(1234.5, 1, format, false), "1234.5") << code;
+    }
+    EXPECT_EQ(service.systemNumberLocale(), numberFormatLocale(QLocale::system()));
 }
