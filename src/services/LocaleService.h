@@ -14,7 +14,13 @@ namespace quelvara {
 // The separators a locale uses for decimal numbers.
 struct NumberFormatLocale {
     std::string decimalSeparator = ".";
-    std::string groupingSeparator = ",";
+    std::string groupingSeparator = ",";  // empty: the locale does not group
+    // Digits of the group next to the separator, of each group further left, and how
+    // many digits must stand left of the first group before grouping starts
+    // (Spanish writes "1000" but "10.000"; India "1,00,000").
+    int primaryGroupSize = 3;
+    int secondaryGroupSize = 3;
+    int minimumGroupingDigits = 1;
     bool operator==(const NumberFormatLocale&) const = default;
 };
 

@@ -39,16 +39,18 @@ std::string formatDecimal(double value, int fractionDigits, const NumberFormatLo
     const auto point = plain.find('.');
     std::string integer = plain.substr(0, point);
     const std::string fraction = point == std::string::npos ? "" : plain.substr(point + 1);
-    if (grouping && integer.size() > 3) {
-        std::string grouped;
-        const std::size_t head = integer.size() % 3;
-        for (std::size_t i = 0; i < integer.size(); ++i) {
-            if (i != 0 && i >= head && (i - head) % 3 == 0) {
-                grouped += locale.groupingSeparator;
-            }
-            grouped += integer[i];
+    const auto primary = static_cast<std::size_t>(std::max(1, locale.primaryGroupSize));
+    const auto secondary = static_cast<std::size_t>(std::max(1, locale.secondaryGroupSize));
+    const auto minimum = static_cast<std::size_t>(std::max(1, locale.minimumGroupingDigits));
+    if (grouping && !locale.groupingSeparator.empty() && integer.size() >= primary + minimum) {
+        // Groups are cut from the right: the primary one, then secondary ones.
+        std::string grouped = integer.substr(integer.size() - primary);
+        std::size_t left = integer.size() - primary;
+        while (left > secondary) {
+            grouped = integer.substr(left - secondary, secondary) + locale.groupingSeparator + grouped;
+            left -= secondary;
         }
-        integer = grouped;
+        integer = integer.substr(0, left) + locale.groupingSeparator + grouped;
     }
     std::string text = sign + integer;
     if (!fraction.empty()) {

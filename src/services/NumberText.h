@@ -7,8 +7,8 @@
 namespace quelvara {
 
 // A decimal number with exactly `fractionDigits` digits after the separator,
-// rounded to the nearest with exact halves to the even digit, optionally with
-// groups of three digits. Non-finite values give "—".
+// rounded to the nearest with exact halves to the even digit, optionally grouped
+// as the locale groups. Non-finite values give "—".
 std::string formatDecimal(double value, int fractionDigits, const NumberFormatLocale& locale, bool grouping);
 
 // Plain "%.Nf" without a locale: full stop, no grouping, halves to even.

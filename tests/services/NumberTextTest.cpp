@@ -28,6 +28,25 @@ TEST(NumberText, GroupsThousandsWithTheLocaleSeparators) {
     EXPECT_EQ(formatDecimal(12345, 0, NumberFormatLocale{}, false), "12345");
 }
 
+TEST(NumberText, GroupsInTheLocalesShape) {
+    NumberFormatLocale spanish{",", "."};
+    spanish.minimumGroupingDigits = 2;
+    NumberFormatLocale indian;
+    indian.secondaryGroupSize = 2;
+    NumberFormatLocale ungrouped;
+    ungrouped.groupingSeparator.clear();
+    struct Case { double value; int digits; const NumberFormatLocale* locale; const char* text; };
+    const Case cases[] = {
+        {1000, 0, &spanish, "1000"},          {9999.5, 1, &spanish, "9999,5"},
+        {10000, 0, &spanish, "10.000"},       {-1234567, 0, &spanish, "-1.234.567"},
+        {1000, 0, &indian, "1,000"},          {100000, 0, &indian, "1,00,000"},
+        {12345678.25, 1, &indian, "1,23,45,678.2"}, {1234567, 0, &ungrouped, "1234567"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatDecimal(c.value, c.digits, *c.locale, true), c.text) << c.value;
+    }
+}
+
 TEST(NumberText, RoundHalfAwayFromZeroSaturates) {
     EXPECT_EQ(roundHalfAwayFromZero(2.5), 3);
     EXPECT_EQ(roundHalfAwayFromZero(-2.5), -3);

@@ -2,12 +2,17 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "platform/qt/QtServices.h"
+#include "services/AppPreferences.h"
+#include "services/NumberText.h"
 
 using namespace quelvara;
 
@@ -55,4 +60,94 @@ TEST(QtMainExecutor, DelayedJobsWaitAtLeastTheirDelayInEitherThread) {
     ASSERT_TRUE(processEventsUntil([&] { return mainDoneAt >= 0 && workerDoneAt >= 0; }));
     EXPECT_GE(mainDoneAt.load(), 50);
     EXPECT_GE(workerDoneAt.load(), 50);
+}
+
+TEST(QSettingsUserDefaults, KeepsTextsAcrossInstancesAndTreatsOtherStoredValuesAsUnusable) {
+    QTemporaryDir directory;
+    const QString written = directory.filePath("written.conf");
+    {
+        QSettingsUserDefaults defaults(written);
+        defaults.setString("interfaceLanguage", "en");
+        defaults.setBoolean("monitorAtLaunch", false);
+        defaults.setString("gone", "soon");
+        defaults.remove("gone");
+    }
+    const QSettingsUserDefaults reopened(written);
+    EXPECT_EQ(reopened.string("interfaceLanguage"), "en");
+    EXPECT_EQ(reopened.boolean("monitorAtLaunch"), false);
+    EXPECT_EQ(reopened.string("gone"), std::nullopt);
+
+    // A file edited by hand or left by another program: a list and a byte array are no texts.
+    const QString edited = directory.filePath("edited.conf");
+    QFile file(edited);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[General]\n"
+               "monitorAtLaunch=1\n"
+               "monitoringInterval=fiveSeconds, tenSeconds\n"
+               "interfaceLanguage=@ByteArray(en)\n"
+               "quoted=\"a, b\"\n");
+    file.close();
+    const auto defaults = std::make_shared<QSettingsUserDefaults>(edited);
+    EXPECT_EQ(defaults->string("monitorAtLaunch"), "1");
+    EXPECT_EQ(defaults->boolean("monitorAtLaunch"), std::nullopt);
+    EXPECT_EQ(defaults->string("monitoringInterval"), std::nullopt);
+    EXPECT_EQ(defaults->string("interfaceLanguage"), std::nullopt);
+    EXPECT_EQ(defaults->string("quoted"), "a, b");
+    EXPECT_EQ(defaults->string("missing"), std::nullopt);
+
+    AppPreferences preferences(defaults);
+    EXPECT_TRUE(preferences.monitorAtLaunch());
+    EXPECT_EQ(preferences.monitoringInterval(), MonitoringInterval::twoSeconds);
+    EXPECT_EQ(preferences.interfaceLanguage(), AppLanguage::system);
+    preferences.setMonitoringInterval(MonitoringInterval::tenSeconds);
+    EXPECT_EQ(QSettingsUserDefaults(edited).string("monitoringInterval"), "tenSeconds");
+}
+
+// The text lookup reads the defaults on the sampler thread while the settings page writes them.
+TEST(QSettingsUserDefaults, ReadsFromAnotherThreadWhileTheMainThreadWrites) {
+    QTemporaryDir directory;
+    QSettingsUserDefaults defaults(directory.filePath("Quelvara.conf"));
+    defaults.setString("interfaceLanguage", "en");
+    std::atomic<bool> stop{false};
+    std::atomic<int> unexpected{0};
+    std::thread reader([&] {
+        while (!stop) {
+            const auto value = defaults.string("interfaceLanguage");
+            if (value != "en" && value != "zh-Hans") ++unexpected;
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        defaults.setString("interfaceLanguage", i % 2 == 0 ? "zh-Hans" : "en");
+        QCoreApplication::processEvents();  // the settings object's own deferred writes
+    }
+    stop = true;
+    reader.join();
+    EXPECT_EQ(unexpected.load(), 0);
+}
+
+// Readings show in the system locale with its own grouping, which Qt knows for every locale.
+TEST(QtLocaleService, GroupsNumbersAsQLocaleDoes) {
+    const char* const names[] = {"en_US", "de_DE", "fr_FR", "es_ES", "pl_PL", "pt_PT", "de_CH", "en_IN", "zh_CN", "C"};
+    // Below a million: beyond it Qt 6.4 also holds back the leftmost separator where a
+    // minimum of two grouping digits applies ("1234.567"), unlike the locale data's rule.
+    const qlonglong wholes[] = {0, 999, 1000, 9999, 10000, 123456, 999999, -12345};
+    for (const char* name : names) {
+        const QLocale locale(QString::fromLatin1(name));
+        const NumberFormatLocale format = numberFormatLocale(locale);
+        for (const qlonglong whole : wholes) {
+            EXPECT_EQ(formatDecimal(static_cast<double>(whole), 0, format, true), locale.toString(whole).toStdString())
+                << name << " " << whole;
+        }
+        EXPECT_EQ(formatDecimal(12345.25, 2, format, true), locale.toString(12345.25, 'f', 2).toStdString()) << name;
+    }
+}
+
+TEST(QtLocaleService, InterfaceLanguagesUseTheirOwnSeparators) {
+    const QtLocaleService service;
+    for (const char* code : {"zh-Hans", "en"}) {
+        const NumberFormatLocale format = service.numberLocale(code);
+        EXPECT_EQ(format.decimalSeparator, ".") << code;
+        EXPECT_EQ(formatDecimal(1234.5, 1, format, false), "1234.5") << code;
+    }
+    EXPECT_EQ(service.systemNumberLocale(), numberFormatLocale(QLocale::system()));
 }

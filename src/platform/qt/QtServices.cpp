@@ -12,13 +12,30 @@ namespace quelvara {
 namespace {
 QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-NumberFormatLocale fromQLocale(const QLocale& locale) {
+}  // namespace
+
+NumberFormatLocale numberFormatLocale(const QLocale& locale) {
     NumberFormatLocale result;
     result.decimalSeparator = locale.decimalPoint().toStdString();
-    result.groupingSeparator = locale.groupSeparator().toStdString();
+    // QLocale keeps its grouping shape to itself: read it off whole numbers it writes.
+    const QString separator = locale.groupSeparator();
+    const QStringList groups = separator.isEmpty() ? QStringList{} : locale.toString(qlonglong(1234567890)).split(separator);
+    if (groups.size() < 2) {
+        result.groupingSeparator.clear();  // the locale (or its options) does not group
+        return result;
+    }
+    result.groupingSeparator = separator.toStdString();
+    result.primaryGroupSize = static_cast<int>(groups.last().size());
+    result.secondaryGroupSize = static_cast<int>(groups.size() > 2 ? groups[groups.size() - 2].size() : groups.last().size());
+    // The smallest number with one more digit than the primary group, then two more, …
+    qlonglong smallest = 1;
+    for (int i = 0; i < result.primaryGroupSize; ++i) smallest *= 10;
+    while (result.minimumGroupingDigits < 4 && !locale.toString(smallest).contains(separator)) {
+        ++result.minimumGroupingDigits;
+        smallest *= 10;
+    }
     return result;
 }
-}  // namespace
 
 QSettingsUserDefaults::QSettingsUserDefaults()
     : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "Quelvara", "Quelvara")) {}
@@ -47,10 +64,10 @@ void QSettingsUserDefaults::remove(std::string_view key) {
     settings_->sync();
 }
 
-NumberFormatLocale QtLocaleService::systemNumberLocale() const { return fromQLocale(QLocale::system()); }
+NumberFormatLocale QtLocaleService::systemNumberLocale() const { return numberFormatLocale(QLocale::system()); }
 
 NumberFormatLocale QtLocaleService::numberLocale(std::string_view localeIdentifier) const {
-    return fromQLocale(QLocale(localeIdentifier == "en" ? QString("en_US") : QString("zh_CN")));
+    return numberFormatLocale(QLocale(localeIdentifier == "en" ? QString("en_US") : QString("zh_CN")));
 }
 
 std::vector<std::string> QtLocaleService::preferredLanguages() const {

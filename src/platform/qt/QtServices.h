@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QObject>
 #include <QSettings>
 #include <memory>
@@ -25,6 +26,9 @@ private:
     mutable std::mutex mutex_;  // QSettings is reentrant, not thread-safe
     std::unique_ptr<QSettings> settings_;
 };
+
+// The separators and grouping of a QLocale, as the plain C++ formatters use them.
+NumberFormatLocale numberFormatLocale(const QLocale& locale);
 
 // Locale facts from QLocale.
 class QtLocaleService final : public LocaleService {
