@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,7 +13,8 @@
 namespace quelvara {
 
 // Records who watches an observable object and tells them which property changed.
-// Observers may add or remove observers while being notified.
+// Observers may add or remove observers while being notified; one removed during
+// a notification is not called by it any more.
 class ObservationRegistrar {
 public:
     using Observer = std::function<void(std::string_view property)>;
@@ -32,13 +34,19 @@ public:
         // A copy, so that observers may change the list while we walk it.
         const auto snapshot = observers_;
         for (const auto& [token, observer] : snapshot) {
-            (*observer)(property);
+            // One that an earlier observer cancelled meanwhile may already be gone.
+            if (isObserving(token)) (*observer)(property);
         }
     }
 
     std::size_t observerCount() const { return observers_.size(); }
 
 private:
+    bool isObserving(Token token) const {
+        return std::any_of(observers_.begin(), observers_.end(),
+                           [token](const auto& entry) { return entry.first == token; });
+    }
+
     Token lastToken_ = 0;
     std::vector<std::pair<Token, std::shared_ptr<Observer>>> observers_;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "SharedInterfaceTestSupport.h"
@@ -75,6 +76,25 @@ TEST(DashboardStoreAdapter, StopsObservingWhenGone) {
     EXPECT_EQ(registrar.observerCount(), 0u);
     registrar.notify("tasks");
     QCoreApplication::processEvents();  // the queued flush of the gone adapter must not run
+}
+
+TEST(DashboardStoreAdapter, GoneDuringANotificationIsNotCalled) {
+    testing::testApplication();
+    ObservationRegistrar registrar;
+    // An earlier observer tears down the page that owns the adapter while the
+    // store is still telling its observers about the same change.
+    std::unique_ptr<DashboardStoreAdapter> page;
+    registrar.observe([&](std::string_view) { page.reset(); });
+    page = std::make_unique<DashboardStoreAdapter>(registrar);
+    DashboardStoreAdapter survivor(registrar);
+    Recorder recorder(survivor);
+
+    registrar.notify("isMonitoring");
+    EXPECT_EQ(page, nullptr);
+    EXPECT_EQ(registrar.observerCount(), 2u);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(recorder.batches.size(), 1u);
+    EXPECT_EQ(recorder.batches.front(), QStringList{"isMonitoring"});
 }
 
 TEST(DashboardStoreAdapter, ViewsSeeAWholeTickOfTheStore) {

@@ -90,5 +90,32 @@ TEST(DashboardPrimaryButton, FillsTheWidthAndDimsWhilePressed) {
     EXPECT_EQ(button->grab().toImage().pixelColor(inside), released);
 }
 
+TEST(DashboardPrimaryButton, FocusRingOnlyForKeyboardFocus) {
+    testing::testApplication();
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* other = new DashboardPrimaryButton(QStringLiteral("A"));
+    auto* button = new DashboardPrimaryButton(QStringLiteral("查看实时诊断"));
+    column->addWidget(other);
+    column->addWidget(button);
+    window.resize(300, 120);
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    QCoreApplication::processEvents();
+    other->setFocus();
+    const QImage plain = button->grab().toImage();
+
+    // A click leaves the style as it was; Tab shows where the keyboard is.
+    button->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(button->hasFocus());
+    EXPECT_EQ(button->grab().toImage(), plain);
+    other->setFocus(Qt::TabFocusReason);
+    button->setFocus(Qt::TabFocusReason);
+    EXPECT_NE(button->grab().toImage(), plain);
+    other->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(button->grab().toImage(), plain);
+}
+
 }  // namespace
 }  // namespace quelvara

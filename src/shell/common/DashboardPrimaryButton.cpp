@@ -1,5 +1,6 @@
 #include "shell/common/DashboardPrimaryButton.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -23,6 +24,16 @@ QSize DashboardPrimaryButton::sizeHint() const {
 
 QSize DashboardPrimaryButton::minimumSizeHint() const { return {0, static_cast<int>(kMinimumHeight)}; }
 
+void DashboardPrimaryButton::focusInEvent(QFocusEvent* event) {
+    showsFocusRing_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    QPushButton::focusInEvent(event);
+}
+
+void DashboardPrimaryButton::focusOutEvent(QFocusEvent* event) {
+    showsFocusRing_ = false;
+    QPushButton::focusOutEvent(event);
+}
+
 void DashboardPrimaryButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -32,7 +43,7 @@ void DashboardPrimaryButton::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::white);
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter, text());
-    if (hasFocus()) {
+    if (showsFocusRing_ && hasFocus()) {
         QPen ring(DashboardPalette::accent.color(0.5), 2);
         painter.setPen(ring);
         painter.drawPath(shape);

@@ -20,6 +20,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    bool showsFocusRing_ = false;  // only for focus that came from the keyboard
 };
 
 }  // namespace quelvara
