@@ -92,7 +92,9 @@ PowerSourceListing SysfsPowerSupplyReader::readPowerSources() {
             continue;
         }
         if (isAdapter(*type)) {
-            onAdapter = onAdapter || wholeAttribute(supply, "online") == 1;
+            // 1 is a fixed-voltage supply, 2 a programmable one (USB PD PPS): both are online.
+            const std::optional<std::int64_t> online = wholeAttribute(supply, "online");
+            onAdapter = onAdapter || (online && *online > 0);
             continue;
         }
         if (*type == "Battery") {
