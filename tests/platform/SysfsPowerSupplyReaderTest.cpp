@@ -46,6 +46,7 @@ TEST_F(PowerSupplyFixtureTest, EachMachineGivesItsReadings) {
          {BatteryPresence::present(), Charge::available(76, kSource),
           State::available(BatteryChargingState::charging, kSource),
           Source::available(BatteryPowerSource::externalPower, kSource), Minutes::available(61, kSource), kAt}},
+        // On battery; the online charger there is a peripheral's (Device scope).
         {"battery-no-estimates",
          {BatteryPresence::present(), Charge::available(55, kSource),
           State::available(BatteryChargingState::notCharging, kSource),
