@@ -23,8 +23,10 @@ std::optional<std::vector<InterfaceByteCounters>> SysfsNetworkCounterReader::rea
     const std::optional<std::vector<NetworkInterfaceFlags>> interfaces = listing_->listInterfaces();
     if (!interfaces) return std::nullopt;
     std::vector<InterfaceByteCounters> counted;
+    bool anyToCount = false;
     for (const NetworkInterfaceFlags& flags : *interfaces) {
         if (!flags.isUp || flags.isLoopback || !isPlainFileName(flags.name)) continue;
+        anyToCount = true;
         const bool seen = std::any_of(counted.begin(), counted.end(),
                                       [&](const InterfaceByteCounters& c) { return c.name == flags.name; });
         if (seen) continue;
@@ -34,6 +36,9 @@ std::optional<std::vector<InterfaceByteCounters>> SysfsNetworkCounterReader::rea
         if (!received || !sent) continue;
         counted.push_back({flags.name, *received, *sent});
     }
+    // Interfaces to count but not one counter readable (no sysfs, another namespace's sysfs):
+    // that is a failed read, not a machine without traffic.
+    if (anyToCount && counted.empty()) return std::nullopt;
     return counted;
 }
 

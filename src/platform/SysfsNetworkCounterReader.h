@@ -10,7 +10,8 @@ namespace quelvara {
 
 // Counts the interfaces that are up and not loopback, with the 64-bit counters
 // <sys>/class/net/<if>/statistics/{rx,tx}_bytes; an interface whose counters cannot be
-// read (it went away after the listing) is left out.
+// read (it went away after the listing) is left out; when none of them can be read, the
+// counters cannot be read at all.
 class SysfsNetworkCounterReader final : public InterfaceByteCounterReading {
 public:
     explicit SysfsNetworkCounterReader(

@@ -91,12 +91,15 @@ PowerSourceListing SysfsPowerSupplyReader::readPowerSources() {
             ++listing.unreadableCount;
             continue;
         }
+        // A supply of Device scope powers a peripheral (a mouse, a tablet), not the machine.
+        if (attribute(supply, "scope") == "Device") continue;
         if (isAdapter(*type)) {
-            onAdapter = onAdapter || wholeAttribute(supply, "online") == 1;
+            // 1 is a fixed-voltage supply, 2 a programmable one (USB PD PPS): both are online.
+            const std::optional<std::int64_t> online = wholeAttribute(supply, "online");
+            onAdapter = onAdapter || (online && *online > 0);
             continue;
         }
         if (*type == "Battery") {
-            if (attribute(supply, "scope") == "Device") continue;
             listing.snapshots.push_back(sourceSnapshot(supply, "InternalBattery"));
         } else {
             listing.snapshots.push_back(sourceSnapshot(supply, *type));

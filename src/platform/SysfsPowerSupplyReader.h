@@ -7,11 +7,12 @@
 namespace quelvara {
 
 // The power sources of <sys>/class/power_supply, in name order:
-//   type Battery (scope not Device) → type "InternalBattery"; a Device-scope battery (a mouse,
-//   a headset) is not a source of the machine and is left out;
+//   a supply of Device scope (a mouse's battery, a tablet's charger) is not a source of the
+//   machine and is left out, whatever its type;
+//   type Battery → type "InternalBattery";
 //   type UPS → "UPS"; any other type but the adapters → that type's text;
-//   Mains and USB* supplies are the adapters: not sources themselves, but any one online makes
-//   the sources' state "AC Power", else "Battery Power".
+//   Mains and USB* supplies are the adapters: not sources themselves, but any one online (1 or 2)
+//   makes the sources' state "AC Power", else "Battery Power".
 // Per source: capacity → current of a maximum of 100; status Charging / Full / Not charging /
 // Discharging → charging and charged; present → present; time_to_empty_now and
 // time_to_full_now (seconds) → whole minutes. A supply whose type cannot be read is one

@@ -135,6 +135,14 @@ TEST(SysfsNetworkCounterReader, CountsInterfacesThatAreUpAndNotLoopback) {
     EXPECT_EQ(SysfsNetworkCounterReader(listing, kFixtures / "network-first" / "sys").readInterfaceByteCounters(),
               (std::vector<InterfaceByteCounters>{{"eth0", 10000, 4000}}));
 
+    // Interfaces to count but no counter readable anywhere: a failed read, not zero traffic.
+    EXPECT_FALSE(SysfsNetworkCounterReader(listing, kFixtures / "missing").readInterfaceByteCounters());
+    // Nothing to count (only loopback and interfaces that are down): a read of nothing.
+    auto quiet = std::make_shared<FakeListing>();
+    quiet->interfaces = std::vector<NetworkInterfaceFlags>{{"lo", true, true}, {"eth1", false, false}};
+    EXPECT_EQ(SysfsNetworkCounterReader(quiet, kFixtures / "missing").readInterfaceByteCounters(),
+              std::vector<InterfaceByteCounters>{});
+
     listing->interfaces.reset();
     EXPECT_FALSE(reader.readInterfaceByteCounters());
 }

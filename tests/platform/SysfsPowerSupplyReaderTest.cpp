@@ -46,11 +46,17 @@ TEST_F(PowerSupplyFixtureTest, EachMachineGivesItsReadings) {
          {BatteryPresence::present(), Charge::available(76, kSource),
           State::available(BatteryChargingState::charging, kSource),
           Source::available(BatteryPowerSource::externalPower, kSource), Minutes::available(61, kSource), kAt}},
+        // On battery; the online charger there is a peripheral's (Device scope).
         {"battery-no-estimates",
          {BatteryPresence::present(), Charge::available(55, kSource),
           State::available(BatteryChargingState::notCharging, kSource),
           Source::available(BatteryPowerSource::battery, kSource),
           Minutes::temporarilyUnavailable("系统未提供可靠的剩余时间"), kAt}},
+        // A USB-C port in programmable mode reports online as 2, the other port is empty.
+        {"usb-c-charging",
+         {BatteryPresence::present(), Charge::available(42, kSource),
+          State::available(BatteryChargingState::charging, kSource),
+          Source::available(BatteryPowerSource::externalPower, kSource), Minutes::available(30, kSource), kAt}},
         {"ups-desktop", notPresent},
         {"ac-only", notPresent},
         {"unreadable-supply", IOPowerSourcesBatteryProbe::failureReadings("系统电池描述读取失败")},
