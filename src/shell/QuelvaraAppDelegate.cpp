@@ -138,10 +138,12 @@ void QuelvaraAppDelegate::setUpTray() {
 
 void QuelvaraAppDelegate::rebuildMenuBar() {
     const bool wasVisible = panel_ && panel_->isVisible();
+    if (panel_) panel_->disconnect(this);
     delete panel_;
     panel_ = new QuelvaraMenuBarPanel(
         menuBarPresentation(), [this] { showDashboardWindow(); }, [this] { quit(); });
     panel_->setLocale(QLocale(QString::fromStdString(menuBarLanguage_)));
+    connect(panel_, &QuelvaraMenuBarPanel::hidden, this, [this] { panelClosed_.start(); });
     if (tray_) {
         delete trayMenu_;
         trayMenu_ = new QMenu;
@@ -151,7 +153,7 @@ void QuelvaraAppDelegate::rebuildMenuBar() {
     }
     refreshMenuBar();
     if (wasVisible && tray_) {
-        togglePanel(QPoint(tray_->geometry().center().x(), tray_->geometry().bottom() + 4));
+        panel_->popUp(QPoint(tray_->geometry().center().x(), tray_->geometry().bottom() + 4));
     }
 }
 
@@ -169,7 +171,7 @@ void QuelvaraAppDelegate::togglePanel(const QPoint& near) {
     if (!panel_) rebuildMenuBar();
     if (panel_->isVisible()) {
         panel_->hide();
-    } else {
+    } else if (!panelClosed_.isValid() || panelClosed_.elapsed() > 250) {
         panel_->popUp(near);
     }
 }

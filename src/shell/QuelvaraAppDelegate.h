@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <memory>
@@ -80,6 +81,8 @@ private:
     QMenu* trayMenu_ = nullptr;
     QPointer<QuelvaraMenuBarPanel> panel_;
     bool terminated_ = false;
+    // When the panel last closed: the click on the tray item that closed it must not reopen it.
+    QElapsedTimer panelClosed_;
 };
 
 }  // namespace quelvara

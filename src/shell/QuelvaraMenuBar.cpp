@@ -379,6 +379,11 @@ void QuelvaraMenuBarPanel::popUp(const QPoint& near) {
     openButton_->setFocus();
 }
 
+void QuelvaraMenuBarPanel::hideEvent(QHideEvent* event) {
+    QFrame::hideEvent(event);
+    emit hidden();
+}
+
 void QuelvaraMenuBarPanel::keyPressEvent(QKeyEvent* event) {
     // Return opens the dashboard wherever the focus is (the quit button takes Space only).
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

@@ -58,8 +58,12 @@ public:
     QPushButton* openDashboardButton() const { return openButton_; }
     QPushButton* quitButton() const { return quitButton_; }
 
+signals:
+    void hidden();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void build();

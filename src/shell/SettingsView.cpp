@@ -155,8 +155,12 @@ SettingsView::~SettingsView() {
     preferences_.cancelObservation(preferencesToken_);
     // Presented elements belong to the window, not to the page: close them with it.
     if (popover_) popover_->close();
-    delete clearAlert_;
-    delete sheet_;
+    for (QWidget* presented : {static_cast<QWidget*>(clearAlert_), static_cast<QWidget*>(sheet_)}) {
+        if (presented) {
+            presented->disconnect(this);
+            delete presented;
+        }
+    }
 }
 
 void SettingsView::buildPage() {
