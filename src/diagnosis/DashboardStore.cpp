@@ -108,11 +108,11 @@ void DashboardStore::startMonitoring() {
     MainExecutor* executor = &executor_;
     monitoringStream_ = monitor_.produceSamples([this, alive, executor, generation](SystemMetricSample sample) {
         // Producer thread: only hand the sample over; the main thread decides.
-        executor->post([this, alive, generation, sample = std::move(sample)] {
+        executor->post([this, alive, generation, sample = std::move(sample)]() mutable {
             if (alive.expired() || generation != monitoringGeneration_) {
                 return;  // stopped, replaced or gone since the sample was taken
             }
-            handle(sample);
+            handle(std::move(sample));
         });
     });
 }
@@ -184,24 +184,25 @@ void DashboardStore::updateMenuBarAbnormalStart(const SystemMetricSample& sample
     }
 }
 
-void DashboardStore::handle(const SystemMetricSample& sample) {
+void DashboardStore::handle(SystemMetricSample incoming) {
     // 1. Battery presence: only a definite answer replaces the confirmed one.
-    if (sample.batteryPower.presence.kind != BatteryPresence::Kind::unknown) {
-        confirmedBatteryPresence_ = sample.batteryPower.presence;
+    if (incoming.batteryPower.presence.kind != BatteryPresence::Kind::unknown) {
+        confirmedBatteryPresence_ = incoming.batteryPower.presence;
     }
     // 2. Data sources.
-    recordSourceUpdates(sample);
+    recordSourceUpdates(incoming);
+    // Nothing reads the process lists of past samples, so the history keeps its
+    // samples without one; an hour of samples does not hold an hour of processes.
+    std::vector<ProcessMetric> processes = std::move(incoming.processMetrics);
+    incoming.processMetrics = {};
+    SystemMetricSample forHistory = incoming;
+    incoming.processMetrics = std::move(processes);
     // 3. Latest sample.
-    setLatestSystemSample(sample);
-    // 4. History. Nothing reads the process lists of past samples, so the history
-    // keeps them without one; an hour of samples does not hold an hour of processes.
-    {
-        SystemMetricSample kept = sample;
-        kept.processMetrics.clear();
-        kept.processMetrics.shrink_to_fit();
-        sampleHistory_.append(std::move(kept));
-        registrar_.notify(Property::sampleHistory);
-    }
+    setLatestSystemSample(std::move(incoming));
+    const SystemMetricSample& sample = *latestSystemSample_;
+    // 4. History.
+    sampleHistory_.append(std::move(forHistory));
+    registrar_.notify(Property::sampleHistory);
     // 5. Recovery check.
     std::optional<DashboardRecoveryState> outcome;
     if (recoveryEvaluator_) {

@@ -132,7 +132,7 @@ public:
     void shutdown();
 
     // The per-sample tick.
-    void handle(const SystemMetricSample& sample);
+    void handle(SystemMetricSample sample);
     void recordSourceUpdates(const SystemMetricSample& sample);
     void updateMenuBarAbnormalStart(const SystemMetricSample& sample);
 
