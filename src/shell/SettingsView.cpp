@@ -295,10 +295,10 @@ void SettingsView::selectSamplingInterval(MonitoringInterval interval) {
 }
 
 void SettingsView::selectLanguage(AppLanguage language) {
+    // The window root rebuilds the shell, this page included, only after this returns.
+    preferences_.setInterfaceLanguage(language);
     isShowingLanguages_ = false;
     closePopover();
-    // Last: a new language rebuilds the shell, this page included.
-    preferences_.setInterfaceLanguage(language);
 }
 
 void SettingsView::clearEventHistory() { store_.clearIncidentHistory(); }
