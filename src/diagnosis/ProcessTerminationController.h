@@ -18,7 +18,8 @@ namespace quelvara {
 
 class MainExecutor;
 
-// Cases in check order of their first use.
+// The failed safety check. The checks run in their own order (evaluateSafety):
+// pid 0 and 1 are refused before the program itself, for instance.
 enum class ProcessTerminationRejection {
     notOwnedByCurrentUser,
     isSelf,
