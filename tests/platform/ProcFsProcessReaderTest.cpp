@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/TestChildProcess.h"
+
 namespace quelvara {
 namespace {
 
@@ -30,6 +32,7 @@ TEST(ProcStatParse, NameRunsToTheLastParenthesisAndFieldsFollowIt) {
         {statLine("12 ((sd-pam))"), "(sd-pam)"},
         {statLine("12 ()"), ""},
         {statLine("12 (a) R 1 2 3)"), "a) R 1 2 3"},
+        {statLine("12 (two\nlines ) 9)"), "two\nlines ) 9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -269,6 +272,24 @@ TEST(ProcFsReaderLive, FindsThisTestProcess) {
 
     // The same process read twice has the same identity.
     EXPECT_EQ(reader.readProcess(self).record->identity, record.identity);
+}
+
+// The directory stays open while the process ends and is reaped: every later
+// read through it reports the process gone, never a record of whatever took its pid.
+TEST(ProcFsReaderLive, ProcessReapedAfterItsDirectoryWasOpened) {
+    const auto& reader = ProcFsProcessReader::system();
+    testing::TestChildProcess child;
+    ASSERT_TRUE(child.waitUntilExecuted());
+    ProcessReadStatus status{};
+    const auto directory = reader.openProcess(child.pid(), status);
+    ASSERT_TRUE(directory);
+    ASSERT_EQ(reader.readProcess(*directory, child.pid()).status, ProcessReadStatus::present);
+
+    ASSERT_EQ(::kill(child.pid(), SIGKILL), 0);
+    ASSERT_TRUE(child.reap());
+    const auto after = reader.readProcess(*directory, child.pid());
+    EXPECT_EQ(after.status, ProcessReadStatus::gone);
+    EXPECT_FALSE(after.record);
 }
 
 }  // namespace
