@@ -90,8 +90,11 @@ TEST_F(DashboardStoreMonitoring, AnIntervalChangeWhileMonitoringDropsTheOldMonit
     store->setMonitoringInterval(MonitoringInterval::tenSeconds);
     EXPECT_TRUE(store->isMonitoring());
     ASSERT_EQ(factoryScripts.size(), 1u);
-    ASSERT_TRUE(factoryScripts[0]->waitForCalls(1));
-    deliverNext();
+    // The old monitor's job runs first (it was queued first) and must be dropped.
+    for (int attempt = 0; attempt < 100 && !store->latestSystemSample(); ++attempt) {
+        executor.waitForPost(50ms);
+        executor.runPending();
+    }
     ASSERT_TRUE(store->latestSystemSample());
     EXPECT_EQ(latestCPUMarker(), 100);  // the new sampler's, never the old one's
     EXPECT_EQ(store->sampleHistory().samples().size(), 1u);
