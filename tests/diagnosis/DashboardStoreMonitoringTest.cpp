@@ -147,6 +147,31 @@ TEST_F(DashboardStoreMonitoring, AJobQueuedForADestroyedStoreDoesNothing) {
     EXPECT_EQ(executor.runPending(), 1u);  // ran and found the store gone
 }
 
+class DashboardStoreOnThisMachine : public quelvara::testing::DerivedTest {};
+
+TEST_F(DashboardStoreOnThisMachine, ANewIntervalStartsOverWithFreshProbes) {
+    ManualExecutor executor;
+    DashboardStore store(executor, std::nullopt, MonitoringInterval::tenSeconds,
+                         ProcessTerminationController::makeSystem());
+    const auto firstSampler = store.monitor().sampler();
+    store.startMonitoring();
+    ASSERT_TRUE(executor.waitForPost(10s));
+    executor.runPending();
+    ASSERT_TRUE(store.latestSystemSample());
+    // A counter probe has nothing to compare with on its first read.
+    EXPECT_TRUE(store.latestSystemSample()->cpuUsage.isWarmingUp());
+
+    store.setMonitoringInterval(MonitoringInterval::fiveSeconds);
+    EXPECT_NE(store.monitor().sampler(), firstSampler);
+    for (int attempt = 0; attempt < 200 && store.sampleHistory().samples().size() < 2; ++attempt) {
+        executor.waitForPost(50ms);
+        executor.runPending();
+    }
+    ASSERT_EQ(store.sampleHistory().samples().size(), 2u);
+    EXPECT_TRUE(store.latestSystemSample()->cpuUsage.isWarmingUp());
+    store.shutdown();
+}
+
 TEST(DashboardStoreDefaults, EveryDefaultMonitorHasItsOwnFreshSampler) {
     const auto first = DashboardStore::defaultMonitorFactory(Seconds(2));
     const auto second = DashboardStore::defaultMonitorFactory(Seconds(5));
