@@ -163,6 +163,9 @@ TEST_F(DelegateTest, OneWindowShownAgainOnThePageItHad) {
     auto delegate = makeDelegate({"quelvara", "--dashboard-page", "settings", "--dashboard-size", "1200", "800"});
     delegate->applicationDidFinishLaunching();
     EXPECT_FALSE(delegate->store().isMonitoring());
+    // Without a tray item the window is the only way back in, so closing it quits.
+    EXPECT_EQ(delegate->trayIcon(), nullptr);
+    EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
     DashboardView* window = delegate->dashboardWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
