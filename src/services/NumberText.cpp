@@ -31,28 +31,38 @@ std::string formatDecimal(double value, int fractionDigits, const NumberFormatLo
     if (plain == "—") {
         return plain;
     }
-    std::string sign;
-    if (!plain.empty() && plain.front() == '-') {
-        sign = "-";
-        plain.erase(0, 1);
+    const bool negative = !plain.empty() && plain.front() == '-';
+    std::string_view digits(plain);
+    if (negative) {
+        digits.remove_prefix(1);
     }
-    const auto point = plain.find('.');
-    std::string integer = plain.substr(0, point);
-    const std::string fraction = point == std::string::npos ? "" : plain.substr(point + 1);
+    const auto point = digits.find('.');
+    std::string integer(digits.substr(0, point));
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : digits.substr(point + 1);
     const auto primary = static_cast<std::size_t>(std::max(1, locale.primaryGroupSize));
     const auto secondary = static_cast<std::size_t>(std::max(1, locale.secondaryGroupSize));
     const auto minimum = static_cast<std::size_t>(std::max(1, locale.minimumGroupingDigits));
     if (grouping && !locale.groupingSeparator.empty() && integer.size() >= primary + minimum) {
-        // Groups are cut from the right: the primary one, then secondary ones.
-        std::string grouped = integer.substr(integer.size() - primary);
-        std::size_t left = integer.size() - primary;
-        while (left > secondary) {
-            grouped = integer.substr(left - secondary, secondary) + locale.groupingSeparator + grouped;
-            left -= secondary;
+        // Groups are cut from the right: the primary one, then secondary ones; the rest leads.
+        std::size_t lead = integer.size() - primary;
+        std::size_t secondaryGroups = 0;
+        while (lead > secondary) {
+            lead -= secondary;
+            ++secondaryGroups;
         }
-        integer = integer.substr(0, left) + locale.groupingSeparator + grouped;
+        std::string grouped;
+        grouped.append(integer, 0, lead);
+        std::size_t at = lead;
+        for (std::size_t g = 0; g <= secondaryGroups; ++g) {
+            const std::size_t size = g < secondaryGroups ? secondary : primary;
+            grouped += locale.groupingSeparator;
+            grouped.append(integer, at, size);
+            at += size;
+        }
+        integer = std::move(grouped);
     }
-    std::string text = sign + integer;
+    std::string text = negative ? "-" : "";
+    text += integer;
     if (!fraction.empty()) {
         text += locale.decimalSeparator;
         text += fraction;
