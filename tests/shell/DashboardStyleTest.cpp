@@ -6,6 +6,7 @@
 
 #include "SharedInterfaceTestSupport.h"
 #include "shell/common/DashboardFont.h"
+#include "shell/common/DashboardPageHeader.h"
 #include "shell/common/DashboardPalette.h"
 #include "shell/common/DashboardPrimaryButton.h"
 
@@ -90,31 +91,38 @@ TEST(DashboardPrimaryButton, FillsTheWidthAndDimsWhilePressed) {
     EXPECT_EQ(button->grab().toImage().pixelColor(inside), released);
 }
 
-TEST(DashboardPrimaryButton, FocusRingOnlyForKeyboardFocus) {
+// Both buttons of the shared style: a click leaves the look as it was; Tab shows
+// where the keyboard is.
+TEST(DashboardButtons, FocusRingOnlyForKeyboardFocus) {
     testing::testApplication();
     QWidget window;
     auto* column = new QVBoxLayout(&window);
     auto* other = new DashboardPrimaryButton(QStringLiteral("A"));
-    auto* button = new DashboardPrimaryButton(QStringLiteral("查看实时诊断"));
+    auto* primary = new DashboardPrimaryButton(QStringLiteral("查看实时诊断"));
+    auto* monitoring = new MonitoringStatusButton;
+    monitoring->setLayoutMetrics(DashboardLayoutMetrics::defaultValue());
     column->addWidget(other);
-    column->addWidget(button);
-    window.resize(300, 120);
+    column->addWidget(primary);
+    column->addWidget(monitoring);
+    window.resize(300, 160);
     window.show();
     window.activateWindow();
     QApplication::setActiveWindow(&window);
     QCoreApplication::processEvents();
-    other->setFocus();
-    const QImage plain = button->grab().toImage();
 
-    // A click leaves the style as it was; Tab shows where the keyboard is.
-    button->setFocus(Qt::MouseFocusReason);
-    ASSERT_TRUE(button->hasFocus());
-    EXPECT_EQ(button->grab().toImage(), plain);
-    other->setFocus(Qt::TabFocusReason);
-    button->setFocus(Qt::TabFocusReason);
-    EXPECT_NE(button->grab().toImage(), plain);
-    other->setFocus(Qt::MouseFocusReason);
-    EXPECT_EQ(button->grab().toImage(), plain);
+    for (QAbstractButton* button : {static_cast<QAbstractButton*>(primary), static_cast<QAbstractButton*>(monitoring)}) {
+        SCOPED_TRACE(button->metaObject()->className());
+        other->setFocus(Qt::MouseFocusReason);
+        const QImage plain = button->grab().toImage();
+        button->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(button->hasFocus());
+        EXPECT_EQ(button->grab().toImage(), plain);
+        other->setFocus(Qt::TabFocusReason);
+        button->setFocus(Qt::TabFocusReason);
+        EXPECT_NE(button->grab().toImage(), plain);
+        other->setFocus(Qt::MouseFocusReason);
+        EXPECT_EQ(button->grab().toImage(), plain);
+    }
 }
 
 }  // namespace
