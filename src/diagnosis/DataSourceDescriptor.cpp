@@ -1,5 +1,9 @@
 #include "diagnosis/DataSourceDescriptor.h"
 
+#include "sampling/BatteryProbe.h"
+#include "sampling/DiskIOProbe.h"
+#include "sampling/GPUUsageProbe.h"
+#include "sampling/MemoryUsageProbe.h"
 #include "services/LocaleService.h"
 #include "services/Localization.h"
 #include "services/NumberText.h"
@@ -35,7 +39,8 @@ DataSourceDescriptor batteryRow(const BatteryPowerReadings& battery) {
     row.metricID = DataSourceMetricID::battery;
     row.displayName = localized("电池");
     row.friendlySourceName = localized("系统电源信息");
-    row.technicalSourceName = "/sys/class/power_supply";
+    // Technical names are the sources the probes read, as their labels say.
+    row.technicalSourceName = IOPowerSourcesBatteryProbe::sourceLabel;
     // The battery is read at most every 10 seconds whatever the interval.
     row.updateCadence = localized("最多每 10 秒刷新");
     switch (battery.presence.kind) {
@@ -114,12 +119,14 @@ std::vector<DataSourceDescriptor> dataSourceDescriptors(const SystemMetricSample
         reading(&SystemMetricSample::fanRPM), cadence));
     rows.push_back(readingRow({DataSourceMetricID::cpu, "CPU", localized("系统统计"), "/proc/stat"},
                               reading(&SystemMetricSample::cpuUsage), cadence));
-    rows.push_back(readingRow({DataSourceMetricID::gpu, "GPU", localized("图形系统统计"), "DRM gpu_busy_percent"},
+    rows.push_back(readingRow({DataSourceMetricID::gpu, "GPU", localized("图形系统统计"), GPUUsageProbe::sourceLabel},
                               reading(&SystemMetricSample::gpuUsage), cadence));
-    rows.push_back(readingRow({DataSourceMetricID::memory, localized("内存"), localized("系统内存统计"), "/proc/meminfo"},
-                              reading(&SystemMetricSample::memoryUsage), cadence));
-    rows.push_back(readingRow({DataSourceMetricID::disk, localized("磁盘"), localized("系统存储统计"), "/proc/diskstats"},
-                              reading(&SystemMetricSample::diskBytesPerSecond), cadence));
+    rows.push_back(readingRow(
+        {DataSourceMetricID::memory, localized("内存"), localized("系统内存统计"), MemoryUsageProbe::sourceLabel},
+        reading(&SystemMetricSample::memoryUsage), cadence));
+    rows.push_back(readingRow(
+        {DataSourceMetricID::disk, localized("磁盘"), localized("系统存储统计"), DiskIOProbe::sourceLabel},
+        reading(&SystemMetricSample::diskBytesPerSecond), cadence));
     for (DataSourceDescriptor& row : rows) row.lastUpdatedAt = lastUpdate(lastSuccessfulSourceUpdates, row.metricID);
     return rows;
 }

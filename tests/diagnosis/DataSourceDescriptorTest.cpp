@@ -7,6 +7,10 @@
 
 #include "DerivedTestSupport.h"
 #include "diagnosis/DataSourceDescriptor.h"
+#include "sampling/BatteryProbe.h"
+#include "sampling/DiskIOProbe.h"
+#include "sampling/GPUUsageProbe.h"
+#include "sampling/MemoryUsageProbe.h"
 
 using namespace quelvara;
 using namespace quelvara::testing;
@@ -36,11 +40,12 @@ TEST_F(DataSourcesTest, BeforeTheFirstSampleEveryRowIsWarmingUp) {
 TEST_F(DataSourcesTest, NamesAndCadence) {
     const auto rows = dataSourceDescriptors(nullptr, MonitoringInterval::fiveSeconds, {});
     const std::vector<std::vector<std::string>> expected{
+        // The technical names are the Linux sources the probes read.
         {"电池", "系统电源信息", "/sys/class/power_supply", "最多每 10 秒刷新"},
         {"温度", "Apple CPU 温度传感器", "AppleSMC（只读）", "每 5 秒更新"},
         {"风扇", "Mac 风扇传感器", "AppleSMC（只读）", "每 5 秒更新"},
         {"CPU", "系统统计", "/proc/stat", "每 5 秒更新"},
-        {"GPU", "图形系统统计", "DRM gpu_busy_percent", "每 5 秒更新"},
+        {"GPU", "图形系统统计", "/sys/class/drm gpu_busy_percent", "每 5 秒更新"},
         {"内存", "系统内存统计", "/proc/meminfo", "每 5 秒更新"},
         {"磁盘", "系统存储统计", "/proc/diskstats", "每 5 秒更新"},
     };
@@ -51,6 +56,11 @@ TEST_F(DataSourcesTest, NamesAndCadence) {
                   expected[i]);
     }
     EXPECT_EQ(dataSourceDescriptors(nullptr, MonitoringInterval::tenSeconds, {})[3].updateCadence, "每 10 秒更新");
+    // Where a probe labels its readings with the source itself, the row names it the same way.
+    EXPECT_EQ(rows[0].technicalSourceName, IOPowerSourcesBatteryProbe::sourceLabel);
+    EXPECT_EQ(rows[4].technicalSourceName, GPUUsageProbe::sourceLabel);
+    EXPECT_EQ(rows[5].technicalSourceName, MemoryUsageProbe::sourceLabel);
+    EXPECT_EQ(rows[6].technicalSourceName, DiskIOProbe::sourceLabel);
 }
 
 TEST_F(DataSourcesTest, RowsFollowTheirReadingsAndKeepTheLastSuccess) {
