@@ -16,7 +16,7 @@ namespace quelvara {
 // QSettings keeps its values in memory, so lookups do not touch the disk.
 class QSettingsUserDefaults final : public UserDefaults {
 public:
-    QSettingsUserDefaults();  // ~/.config/Quelvara/Quelvara.conf
+    QSettingsUserDefaults();  // ~/.config/Quelvara/Quelvara.ini
     explicit QSettingsUserDefaults(const QString& iniPath);
     std::optional<std::string> string(std::string_view key) const override;
     void setString(std::string_view key, std::string value) override;
