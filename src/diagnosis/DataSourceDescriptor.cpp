@@ -111,6 +111,8 @@ std::vector<DataSourceDescriptor> dataSourceDescriptors(const SystemMetricSample
     std::vector<DataSourceDescriptor> rows;
     rows.reserve(7);
     rows.push_back(batteryRow(latest ? latest->batteryPower : BatteryPowerReadings::waitingForFirstRead()));
+    // Heat and fans are read only from a Mac's own controller (the applesmc driver),
+    // so these two rows keep the hardware's names.
     rows.push_back(readingRow({DataSourceMetricID::temperature, localized("温度"), localized("Apple CPU 温度传感器"),
                                localized("AppleSMC（只读）")},
                               reading(&SystemMetricSample::temperatureCelsius), cadence));
