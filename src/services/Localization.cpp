@@ -125,49 +125,6 @@ std::shared_ptr<const StringsTable> loadTables(const std::filesystem::path& fold
     return merged;
 }
 
-// Tables are read once per language and then shared by every thread that looks texts up.
-class TableCache {
-public:
-    std::shared_ptr<const StringsTable> table(std::string_view code) {
-        std::lock_guard lock(mutex_);
-        const auto found = tables_.find(code);
-        if (found != tables_.end()) {
-            return found->second;
-        }
-        auto loaded = loadTables(directoryLocked() / (std::string(code) + ".lproj"));
-        tables_.emplace(std::string(code), loaded);
-        return loaded;
-    }
-
-    void setDirectory(std::filesystem::path directory) {
-        std::lock_guard lock(mutex_);
-        directory_ = std::move(directory);
-        tables_.clear();
-    }
-
-    std::filesystem::path directory() {
-        std::lock_guard lock(mutex_);
-        return directoryLocked();
-    }
-
-private:
-    const std::filesystem::path& directoryLocked() {
-        if (!directory_) {
-            directory_ = defaultDirectory();
-        }
-        return *directory_;
-    }
-
-    std::mutex mutex_;
-    std::optional<std::filesystem::path> directory_;
-    std::map<std::string, std::shared_ptr<const StringsTable>, std::less<>> tables_;
-};
-
-TableCache& tableCache() {
-    static TableCache cache;
-    return cache;
-}
-
 // ---- format texts
 
 enum class PlaceholderKind { text, whole, number };
@@ -243,12 +200,107 @@ std::vector<FormatPiece> parseFormat(std::string_view format) {
     return pieces;
 }
 
-std::vector<PlaceholderKind> placeholderKinds(std::string_view format) {
+// A format text as looked up for one language, with its pieces parsed once.
+// The pieces view into `text`, so the object never moves once made.
+struct ParsedFormat {
+    explicit ParsedFormat(std::string format) : text(std::move(format)), pieces(parseFormat(text)) {}
+    ParsedFormat(const ParsedFormat&) = delete;
+    ParsedFormat& operator=(const ParsedFormat&) = delete;
+
+    std::string text;
+    std::vector<FormatPiece> pieces;
+};
+
+std::vector<PlaceholderKind> placeholderKinds(const std::vector<FormatPiece>& pieces) {
     std::vector<PlaceholderKind> kinds;
-    for (const auto& piece : parseFormat(format)) {
+    for (const auto& piece : pieces) {
         if (piece.kind) kinds.push_back(*piece.kind);
     }
     return kinds;
+}
+
+std::vector<PlaceholderKind> placeholderKinds(std::string_view format) { return placeholderKinds(parseFormat(format)); }
+
+// The translation of `key` if its placeholders are the key's own, else the key.
+std::shared_ptr<const ParsedFormat> resolveFormat(std::string_view key, const StringsTable* table) {
+    if (table != nullptr) {
+        if (const auto found = table->find(key); found != table->end()) {
+            auto translated = std::make_shared<const ParsedFormat>(found->second);
+            if (placeholderKinds(translated->pieces) == placeholderKinds(key)) {
+                return translated;
+            }
+        }
+    }
+    return std::make_shared<const ParsedFormat>(std::string(key));
+}
+
+// Tables are read once per language and then shared by every thread that looks texts up.
+class TableCache {
+public:
+    std::shared_ptr<const StringsTable> table(std::string_view code) {
+        std::lock_guard lock(mutex_);
+        return languageLocked(code).table;
+    }
+
+    std::shared_ptr<const ParsedFormat> format(std::string_view code, std::string_view key) {
+        std::lock_guard lock(mutex_);
+        Language& language = languageLocked(code);
+        if (const auto found = language.formats.find(key); found != language.formats.end()) {
+            return found->second;
+        }
+        // Keys are the program's own texts; the bound only guards against callers
+        // that pass made-up keys.
+        if (language.formats.size() >= kMostCachedFormats) {
+            language.formats.clear();
+        }
+        auto parsed = resolveFormat(key, language.table.get());
+        language.formats.emplace(std::string(key), parsed);
+        return parsed;
+    }
+
+    void setDirectory(std::filesystem::path directory) {
+        std::lock_guard lock(mutex_);
+        directory_ = std::move(directory);
+        tables_.clear();
+    }
+
+    std::filesystem::path directory() {
+        std::lock_guard lock(mutex_);
+        return directoryLocked();
+    }
+
+private:
+    static constexpr std::size_t kMostCachedFormats = 4096;
+
+    struct Language {
+        std::shared_ptr<const StringsTable> table;
+        std::map<std::string, std::shared_ptr<const ParsedFormat>, std::less<>> formats;
+    };
+
+    Language& languageLocked(std::string_view code) {
+        const auto found = tables_.find(code);
+        if (found != tables_.end()) {
+            return found->second;
+        }
+        auto loaded = loadTables(directoryLocked() / (std::string(code) + ".lproj"));
+        return tables_.emplace(std::string(code), Language{std::move(loaded), {}}).first->second;
+    }
+
+    const std::filesystem::path& directoryLocked() {
+        if (!directory_) {
+            directory_ = defaultDirectory();
+        }
+        return *directory_;
+    }
+
+    std::mutex mutex_;
+    std::optional<std::filesystem::path> directory_;
+    std::map<std::string, Language, std::less<>> tables_;
+};
+
+TableCache& tableCache() {
+    static TableCache cache;
+    return cache;
 }
 
 // The shortest text that reads back to the same number, in the locale.
@@ -327,11 +379,13 @@ AppLanguage storedInterfaceLanguage() {
     return appLanguageFromRaw(*stored).value_or(AppLanguage::system);
 }
 
-std::string fillFormat(std::string_view format, const std::vector<FormatArgument>& arguments,
+namespace {
+
+std::string fillPieces(const std::vector<FormatPiece>& pieces, const std::vector<FormatArgument>& arguments,
                        const NumberFormatLocale& locale) {
     std::string text;
     std::size_t next = 0;
-    for (const auto& piece : parseFormat(format)) {
+    for (const auto& piece : pieces) {
         if (!piece.kind) {
             text += piece.source;
         } else if (next < arguments.size()) {
@@ -341,6 +395,13 @@ std::string fillFormat(std::string_view format, const std::vector<FormatArgument
         }
     }
     return text;
+}
+
+}  // namespace
+
+std::string fillFormat(std::string_view format, const std::vector<FormatArgument>& arguments,
+                       const NumberFormatLocale& locale) {
+    return fillPieces(parseFormat(format), arguments, locale);
 }
 
 bool samePlaceholders(std::string_view a, std::string_view b) { return placeholderKinds(a) == placeholderKinds(b); }
@@ -362,11 +423,12 @@ std::string localized(std::string_view key) { return localizedFromBundle(key, cu
 std::string localizedFormat(std::string_view key, const std::vector<FormatArgument>& arguments) {
     // One reading of the preference serves both the table and the number locale.
     const std::string code = currentCode();
-    std::string format = localizedFromBundle(key, code);
-    if (!samePlaceholders(format, key)) {
-        format = std::string(key);
+    const NumberFormatLocale locale = localeService().numberLocale(code);
+    if (!isPlainCode(code)) {
+        return fillFormat(key, arguments, locale);
     }
-    return fillFormat(format, arguments, localeService().numberLocale(code));
+    const auto format = tableCache().format(code, key);
+    return fillPieces(format->pieces, arguments, locale);
 }
 
 void setLocalizationDirectory(std::filesystem::path directory) { tableCache().setDirectory(std::move(directory)); }
