@@ -1,6 +1,7 @@
 #include "diagnosis/ApplicationLoad.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -45,6 +46,31 @@ ApplicationLoad::ProcessMap ApplicationLoad::processMap(const std::vector<Proces
 
 namespace {
 
+// The pids met on one walk up the parents. Chains are short, so the first few
+// are searched in place; only a long chain pays for a hash set.
+class VisitedPIDs {
+public:
+    bool insert(std::int32_t pid) {
+        if (spilled_.empty()) {
+            const auto end = inPlace_.begin() + static_cast<std::ptrdiff_t>(count_);
+            if (std::find(inPlace_.begin(), end, pid) != end) {
+                return false;
+            }
+            if (count_ < inPlace_.size()) {
+                inPlace_[count_++] = pid;
+                return true;
+            }
+            spilled_.insert(inPlace_.begin(), inPlace_.end());
+        }
+        return spilled_.insert(pid).second;
+    }
+
+private:
+    std::array<std::int32_t, 16> inPlace_{};
+    std::size_t count_ = 0;
+    std::unordered_set<std::int32_t> spilled_;
+};
+
 const ProcessMetric* parentOf(const ProcessMetric& process, const ApplicationLoad::ProcessMap& byPID) {
     const auto found = byPID.find(process.parentPID);
     return found == byPID.end() ? nullptr : found->second;
@@ -54,27 +80,28 @@ const ProcessMetric* parentOf(const ProcessMetric& process, const ApplicationLoa
 
 std::optional<std::string> ApplicationLoad::outermostApplicationPath(const ProcessMetric& process,
                                                                      const ProcessMap& byPID) {
-    std::optional<std::string> result = process.applicationPath;
-    std::unordered_set<std::int32_t> visited;
+    const std::optional<std::string>* result = &process.applicationPath;
+    VisitedPIDs visited;
     const ProcessMetric* current = &process;
     while (current != nullptr) {
-        if (!visited.insert(current->identity.pid).second) {
+        if (!visited.insert(current->identity.pid)) {
             break;
         }
         if (current->applicationPath) {
-            result = current->applicationPath;
+            result = &current->applicationPath;
         }
         current = parentOf(*current, byPID);
     }
-    return result;
+    return *result;
 }
 
 std::int32_t ApplicationLoad::lineageRootPID(const ProcessMetric& process, const ProcessMap& byPID) {
-    std::unordered_set<std::int32_t> visited{process.identity.pid};
+    VisitedPIDs visited;
+    visited.insert(process.identity.pid);
     const ProcessMetric* current = &process;
     for (;;) {
         const ProcessMetric* parent = parentOf(*current, byPID);
-        if (parent == nullptr || !visited.insert(parent->identity.pid).second) {
+        if (parent == nullptr || !visited.insert(parent->identity.pid)) {
             return current->identity.pid;
         }
         current = parent;
@@ -206,7 +233,9 @@ void ApplicationLoad::sortByLoad(std::vector<ApplicationLoad>& loads) {
 std::vector<ApplicationLoad> ApplicationLoad::loads(const std::vector<ProcessMetric>& processes) {
     const ProcessMap byPID = processMap(processes);
     std::vector<ApplicationLoad> result;
-    for (auto& group : groupByOwner(processes, byPID)) {
+    auto groups = groupByOwner(processes, byPID);
+    result.reserve(groups.size());
+    for (auto& group : groups) {
         ApplicationLoad load;
         load.target = chooseTarget(group.members);
         load.applicationPath = outermostApplicationPath(load.target, byPID);

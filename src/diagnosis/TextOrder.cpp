@@ -1,5 +1,6 @@
 #include "diagnosis/TextOrder.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <unicode/coll.h>
@@ -37,9 +38,22 @@ icu::Collator* naturalCollator() {
 
 int sign(int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
 
+bool isASCII(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 }  // namespace
 
 std::string lowercased(std::string_view text) {
+    // Most process names and commands are ASCII, where the root locale's
+    // lowercasing is plain A-Z to a-z; ICU's round trip is for the rest.
+    if (isASCII(text)) {
+        std::string lower(text);
+        for (char& c : lower) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        }
+        return lower;
+    }
     icu::UnicodeString value = fromUTF8(text);
     value.toLower(icu::Locale::getRoot());
     return toUTF8(value);
@@ -61,6 +75,9 @@ int naturalCompare(std::string_view a, std::string_view b) {
 }
 
 int normalizedCompare(std::string_view a, std::string_view b) {
+    if (isASCII(a) && isASCII(b)) {
+        return sign(a.compare(b));  // ASCII is its own normal form
+    }
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status)) {
