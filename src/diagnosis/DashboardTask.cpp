@@ -74,8 +74,10 @@ struct TreeBuild {
         }
         DashboardProcessNode node = DashboardProcessNode::make(process, targetPID);
         if (const auto found = childrenByParent.find(process.identity.pid); found != childrenByParent.end()) {
-            std::vector<const ProcessMetric*> children = found->second;
+            // A pid is built once, so its list of children is read only here.
+            std::vector<const ProcessMetric*>& children = found->second;
             sortInTreeOrder(children);
+            node.children.reserve(children.size());
             for (const ProcessMetric* child : children) {
                 if (auto built = build(*child)) {
                     node.children.push_back(std::move(*built));
@@ -108,14 +110,15 @@ DashboardProcessNode DashboardProcessNode::make(const ProcessMetric& process, st
 std::vector<DashboardProcessNode> DashboardProcessNode::buildTree(const std::vector<ProcessMetric>& processes,
                                                                   std::int32_t targetPID) {
     std::unordered_set<std::int32_t> pids;
+    pids.reserve(processes.size());
     for (const auto& process : processes) {
         pids.insert(process.identity.pid);
     }
     TreeBuild build{targetPID, {}, {}};
+    build.childrenByParent.reserve(processes.size());
+    build.visited.reserve(processes.size());
     std::vector<const ProcessMetric*> roots;
-    std::vector<const ProcessMetric*> all;
     for (const auto& process : processes) {
-        all.push_back(&process);
         if (pids.contains(process.parentPID)) {
             build.childrenByParent[process.parentPID].push_back(&process);
         } else {
@@ -123,6 +126,7 @@ std::vector<DashboardProcessNode> DashboardProcessNode::buildTree(const std::vec
         }
     }
     std::vector<DashboardProcessNode> result;
+    result.reserve(roots.size());
     sortInTreeOrder(roots);
     for (const ProcessMetric* root : roots) {
         if (auto node = build.build(*root)) {
@@ -130,6 +134,17 @@ std::vector<DashboardProcessNode> DashboardProcessNode::buildTree(const std::vec
         }
     }
     // Processes no root reaches (parent cycles) become further roots.
+    const bool allReached = std::all_of(processes.begin(), processes.end(), [&](const ProcessMetric& process) {
+        return build.visited.contains(process.identity.pid);
+    });
+    if (allReached) {
+        return result;
+    }
+    std::vector<const ProcessMetric*> all;
+    all.reserve(processes.size());
+    for (const auto& process : processes) {
+        all.push_back(&process);
+    }
     sortInTreeOrder(all);
     for (const ProcessMetric* process : all) {
         if (!build.visited.contains(process->identity.pid)) {
