@@ -112,14 +112,27 @@ std::vector<ApplicationLoad::Group> ApplicationLoad::groupByOwner(const std::vec
                                                                   const ProcessMap& byPID) {
     std::vector<Group> groups;
     std::map<std::string, std::size_t> indexByKey;
+    // Groups first, members after: each member list is then sized once, not
+    // copied along as it grows.
+    std::vector<std::size_t> groupOf;
+    groupOf.reserve(processes.size());
+    std::vector<std::size_t> sizes;
     for (const auto& process : processes) {
         const auto path = outermostApplicationPath(process, byPID);
         std::string key = path ? "app:" + *path : "lineage:" + std::to_string(lineageRootPID(process, byPID));
         const auto [slot, inserted] = indexByKey.emplace(key, groups.size());
         if (inserted) {
             groups.push_back(Group{std::move(key), {}});
+            sizes.push_back(0);
         }
-        groups[slot->second].members.push_back(process);
+        groupOf.push_back(slot->second);
+        ++sizes[slot->second];
+    }
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        groups[i].members.reserve(sizes[i]);
+    }
+    for (std::size_t i = 0; i < processes.size(); ++i) {
+        groups[groupOf[i]].members.push_back(processes[i]);
     }
     return groups;
 }
