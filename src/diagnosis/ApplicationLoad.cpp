@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "diagnosis/TextOrder.h"
@@ -111,7 +112,8 @@ std::int32_t ApplicationLoad::lineageRootPID(const ProcessMetric& process, const
 std::vector<ApplicationLoad::Group> ApplicationLoad::groupByOwner(const std::vector<ProcessMetric>& processes,
                                                                   const ProcessMap& byPID) {
     std::vector<Group> groups;
-    std::map<std::string, std::size_t> indexByKey;
+    std::unordered_map<std::string, std::size_t> indexByKey;
+    indexByKey.reserve(processes.size());
     // Groups first, members after: each member list is then sized once, not
     // copied along as it grows.
     std::vector<std::size_t> groupOf;
