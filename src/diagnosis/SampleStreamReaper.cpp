@@ -10,6 +10,9 @@ void SampleStreamReaper::reap(std::unique_ptr<SampleStream> stream) {
     if (!stream) {
         return;
     }
+    // Stop it now; only the wait for its thread is left to the worker, which may still
+    // be waiting for an earlier stream's slow sample.
+    stream->requestCancel();
     {
         std::lock_guard lock(mutex_);
         if (!stopped_) {

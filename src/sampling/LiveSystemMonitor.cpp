@@ -51,12 +51,16 @@ SampleStream::~SampleStream() {
     }
 }
 
-void SampleStream::cancel() {
+void SampleStream::requestCancel() {
     {
         std::lock_guard lock(state_->mutex);
         state_->cancelled.store(true);
     }
     state_->wake.notify_all();
+}
+
+void SampleStream::cancel() {
+    requestCancel();
     if (producerOfThisThread == state_.get()) return;
     // Concurrent callers all wait here until the producer has finished.
     std::call_once(state_->released, [this] { state_->producer.join(); });

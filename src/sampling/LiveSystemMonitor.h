@@ -22,6 +22,8 @@ public:
     // A sample still being taken is dropped. Idempotent. Called from the producer
     // itself (inside a callback), it only marks the stream cancelled.
     void cancel();
+    // Marks the stream cancelled and wakes the producer's sleep, without waiting for it.
+    void requestCancel();
 
 private:
     std::shared_ptr<State> state_;
