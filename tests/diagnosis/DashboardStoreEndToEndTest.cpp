@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
 #include <filesystem>
 #include <thread>
 
@@ -110,6 +111,45 @@ TEST_F(DashboardStoreEndToEnd, EndsARealChildAndWatchesTheRecovery) {
     ASSERT_EQ(store.incidents().size(), 1u);
     EXPECT_EQ(store.incidents()[0].status, DashboardIncidentStatus::improved);
     EXPECT_EQ(store.incidents()[0].action, "结束 sleep 任务");
+}
+
+}  // namespace
+}  // namespace quelvara::storetest
+
+namespace quelvara::storetest {
+namespace {
+
+bool treeHoldsPID(const std::vector<DashboardProcessNode>& nodes, std::int32_t pid) {
+    for (const auto& node : nodes) {
+        if (node.pid == pid || treeHoldsPID(node.children, pid)) return true;
+    }
+    return false;
+}
+
+// The default monitor over this machine's real probes: samples reach the store through
+// the executor and become tasks of this machine's processes (the first sample, whose
+// rates are all zero, is ranked empty; the second is not).
+TEST_F(DashboardStoreEndToEnd, BuildsTasksFromThisMachinesProcesses) {
+    ManualExecutor executor;
+    DashboardStore store(executor, std::nullopt, MonitoringInterval::twoSeconds,
+                         ProcessTerminationController::makeSystem());
+    store.startMonitoring();
+    for (int received = 0; received < 2;) {
+        ASSERT_TRUE(executor.waitForPost(std::chrono::seconds(20)));
+        received += static_cast<int>(executor.runPending());
+    }
+    store.shutdown();
+
+    ASSERT_TRUE(store.latestSystemSample());
+    const SystemMetricSample& sample = *store.latestSystemSample();
+    EXPECT_TRUE(sample.cpuUsage.isAvailable());
+    EXPECT_TRUE(sample.memoryUsage.isAvailable());
+    EXPECT_FALSE(sample.processMetrics.empty());
+    ASSERT_FALSE(store.allTasks().empty());
+    const bool listsThisTest = std::any_of(store.allTasks().begin(), store.allTasks().end(), [](const auto& task) {
+        return treeHoldsPID(task.processTree, static_cast<std::int32_t>(getpid()));
+    });
+    EXPECT_TRUE(listsThisTest);
 }
 
 }  // namespace
