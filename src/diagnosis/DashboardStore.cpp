@@ -268,15 +268,13 @@ void DashboardStore::rebuildTerminationTargets(const SystemMetricSample& sample)
     std::unordered_map<std::string, ProcessTerminationTarget> targets;
     targets.reserve(sample.processMetrics.size());
     for (const ProcessMetric& process : sample.processMetrics) {
-        if (process.userID != terminationController_.currentUserID() || process.identity.pid < 2 ||
-            process.identity.pid == terminationController_.selfPID() ||
-            ProcessTerminationController::isProtectedName(process.name) ||
-            ProcessTerminationController::isSystemPath(process.identity.executablePath)) {
+        ProcessTerminationTarget target = ProcessTerminationTarget::from(process);
+        // Offered only where the controller's own listing checks would pass.
+        if (!terminationController_.mayOffer(target)) {
             continue;
         }
         // The first process with a key wins.
-        targets.try_emplace(processNodeID(process.identity),
-                            ProcessTerminationTarget{process.identity, process.userID, process.name});
+        targets.try_emplace(processNodeID(process.identity), std::move(target));
     }
     processTerminationTargets_ = std::move(targets);
 }
