@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "diagnosis/HeatRule.h"
 #include "platform/DefaultSampler.h"
 #include "services/Localization.h"
 
@@ -174,8 +173,7 @@ void DashboardStore::updateMenuBarAbnormalStart(const SystemMetricSample& sample
     if (!liveTasks_.empty()) {
         topTaskCPU = liveTasks_.front().cpu;
     }
-    // The menu bar's high-load and action-recommended states, the abnormal ones.
-    if (isActionRecommendedSample(sample) || isHotSample(sample, topTaskCPU)) {
+    if (isAbnormal(menuBarPresentationState(&sample, topTaskCPU))) {
         if (!menuBarAbnormalStartedAt_) {
             menuBarAbnormalStartedAt_ = sample.timestamp;
         }
