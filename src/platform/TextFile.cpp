@@ -1,33 +1,14 @@
 #include "platform/TextFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
+
+#include "platform/FileReading.h"
 
 namespace quelvara {
 
 std::optional<std::string> readTextFile(const std::filesystem::path& path, std::size_t limit) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string text;
-    char buffer[4096];
-    bool failed = false;
-    while (text.size() < limit) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            failed = true;
-            break;
-        }
-        if (count == 0) break;
-        text.append(buffer, static_cast<std::size_t>(count));
-    }
-    ::close(fd);
-    if (failed) return std::nullopt;
-    if (text.size() > limit) text.resize(limit);
-    return text;
+    int error = 0;  // callers only need to know that the read failed
+    return readFileBytes(path, error, limit);
 }
 
 std::string_view trimmed(std::string_view text) {
