@@ -6,6 +6,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-svg-dev libgl-dev
+  libqt6opengl6-dev libxkbcommon-dev
   uuid-dev libicu-dev
   fonts-noto-cjk fonts-material-design-icons-iconfont
   xvfb xauth
