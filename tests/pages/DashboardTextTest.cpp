@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <memory>
 
 #include "shell/SharedInterfaceTestSupport.h"
+#include "shell/common/DashboardFont.h"
 #include "shell/common/DashboardText.h"
 
 namespace quelvara {
@@ -44,6 +46,24 @@ TEST_F(DashboardTextTest, LookupsAndLabels) {
     EXPECT_FALSE(label->wordWrap());
     EXPECT_EQ(label->palette().color(QPalette::WindowText), DashboardPalette::danger.color());
     EXPECT_EQ(label->font().weight(), QFont::DemiBold);
+}
+
+}  // namespace
+}  // namespace quelvara
+
+namespace quelvara {
+namespace {
+
+TEST_F(DashboardTextTest, FontDesigns) {
+    const QFont mono = systemFont(12, QFont::Normal, DashboardFontDesign::monospaced);
+    // Every Latin character of the monospaced face takes the same advance.
+    const QFontMetricsF fixed(mono);
+    EXPECT_DOUBLE_EQ(fixed.horizontalAdvance(QStringLiteral("1")), fixed.horizontalAdvance(QStringLiteral("W")));
+    const QFontMetricsF proportional(systemFont(12));
+    EXPECT_LT(proportional.horizontalAdvance(QStringLiteral("1")), proportional.horizontalAdvance(QStringLiteral("W")));
+    const QFont scaled = dashboardFont(DashboardLayoutMetrics::forSize(960, 800), 20, QFont::Bold, DashboardFontDesign::rounded);
+    EXPECT_DOUBLE_EQ(fontPixelSize(scaled), 17.0);  // 20 × 0.84 = 16.8, to the half point
+    EXPECT_EQ(scaled.weight(), QFont::Bold);
 }
 
 }  // namespace
