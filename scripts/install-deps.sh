@@ -12,6 +12,12 @@ packages=(
   xvfb xauth
 )
 
+# The list itself, one package a line (scripts/check-deps.sh proves it complete).
+if [ "${1:-}" = "--list" ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
+
 missing=()
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
