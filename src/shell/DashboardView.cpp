@@ -1,5 +1,6 @@
 #include "shell/DashboardView.h"
 
+#include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 
 #include "diagnosis/DashboardStore.h"
 #include "services/AppPreferences.h"
+#include "services/DisplayText.h"
 #include "services/Localization.h"
 #include "shell/DashboardShell.h"
 #include "shell/common/DashboardPalette.h"
@@ -21,7 +23,8 @@ namespace quelvara {
 namespace {
 
 QString loc(std::string_view key) { return QString::fromStdString(localized(key)); }
-QString qt(const std::string& text) { return QString::fromStdString(text); }
+// The texts carry the process's name: shown plain, its controls visible and its bidi controls gone.
+QString safe(const std::string& text) { return QString::fromStdString(displaySafeText(text)); }
 
 }  // namespace
 
@@ -111,8 +114,10 @@ void DashboardView::syncConfirmation() {
         auto* alert = new QMessageBox(this);
         alert->setObjectName(QStringLiteral("terminationConfirmation"));
         alert->setIcon(QMessageBox::Warning);
+        alert->setTextFormat(Qt::PlainText);
         auto* cancel = alert->addButton(loc("取消"), QMessageBox::RejectRole);
         cancel->setObjectName(QStringLiteral("cancelTerminationButton"));
+        cancelButton_ = cancel;
         confirmButton_ = alert->addButton(QString(), QMessageBox::DestructiveRole);
         confirmButton_->setObjectName(QStringLiteral("confirmTerminationButton"));
         // Return and Escape both take the safe way out.
@@ -124,6 +129,7 @@ void DashboardView::syncConfirmation() {
             const bool closedByStore = std::exchange(closedByStore_, false);
             confirmation_ = nullptr;
             confirmButton_ = nullptr;
+            cancelButton_ = nullptr;
             alert->deleteLater();
             if (confirmed) {
                 confirmTermination();
@@ -146,14 +152,17 @@ void DashboardView::syncConfirmation() {
 
 void DashboardView::fillConfirmation() {
     const auto& pending = store_.pendingTermination();
-    const QString title = pending ? qt(pending->confirmationTitle()) : loc("结束选中进程？");
+    const QString title = pending ? safe(pending->confirmationTitle()) : loc("结束选中进程？");
     const QString message =
-        pending ? qt(pending->confirmationMessage()) : loc("系统会先重新核对进程身份，再发送一次正常结束请求。");
+        pending ? safe(pending->confirmationMessage()) : loc("系统会先重新核对进程身份，再发送一次正常结束请求。");
     const bool forced = pending && pending->mode == ProcessTerminationSignal::forced;
     confirmation_->setWindowTitle(title);
     confirmation_->setText(title);
     confirmation_->setInformativeText(message);
+    // The box sets the informative label's format only for its main text; both are plain.
+    for (auto* label : confirmation_->findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
     confirmButton_->setText(forced ? loc("强制结束") : loc("结束进程"));
+    cancelButton_->setText(loc("取消"));
 }
 
 }  // namespace quelvara

@@ -63,6 +63,7 @@ private:
     DashboardShell* shell_ = nullptr;
     QMessageBox* confirmation_ = nullptr;
     QPushButton* confirmButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
     // The request went away in the store, so closing must not cancel it again.
     bool closedByStore_ = false;
 };

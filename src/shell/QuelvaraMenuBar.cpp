@@ -10,9 +10,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <utility>
 
+#include "services/DisplayText.h"
 #include "services/Localization.h"
 #include "shell/common/DashboardFont.h"
 #include "shell/common/DashboardSymbols.h"
@@ -25,8 +27,12 @@ namespace {
 QString qt(const std::string& text) { return QString::fromStdString(text); }
 QString loc(std::string_view key) { return QString::fromStdString(localized(key)); }
 
+// A source's name comes from a process: shown plain, its controls visible and its bidi controls gone.
+QString safe(const std::string& text) { return QString::fromStdString(displaySafeText(text)); }
+
 QLabel* makeText(double points, QFont::Weight weight, const SRGBColor& color) {
     auto* label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
     label->setFont(systemFont(points, weight));
     setTextColor(*label, color);
     return label;
@@ -342,9 +348,10 @@ void QuelvaraMenuBarPanel::refresh() {
     }
     if (showsTask) {
         static_cast<StateSection*>(taskCard_)->setFill(background);
-        taskName_->setText(taskName_->fontMetrics().elidedText(qt(p.primaryTask->application), Qt::ElideRight,
-                                                               kWidth - 32 - 20 - 80));
-        taskName_->setToolTip(qt(p.primaryTask->application));
+        const QString application = safe(p.primaryTask->application);
+        taskName_->setText(taskName_->fontMetrics().elidedText(application, Qt::ElideRight, kWidth - 32 - 20 - 80));
+        // A tooltip guesses its format; escaped rich text shows the name exactly as it is.
+        taskName_->setToolTip(Qt::convertFromPlainText(application, Qt::WhiteSpaceNormal));
         taskCPU_->setText(qt(p.primaryTask->cpuText));
         setTextColor(*taskCPU_, stateColor);
         taskRunning_->setText(qt(localizedFormat("运行 %@", {p.primaryTask->runningDuration})));
@@ -355,7 +362,7 @@ void QuelvaraMenuBarPanel::refresh() {
             taskRemaining_->setText(qt(localizedFormat("另有 %d 个需关注任务",
                                                        {static_cast<std::int64_t>(p.remainingAttentionTaskCount)})));
         }
-        taskCard_->setAccessibleName(qt(p.primaryTask->application));
+        taskCard_->setAccessibleName(application);
     }
     // The width is fixed; the height follows what is shown.
     layout()->activate();

@@ -6,6 +6,9 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <QTextDocument>
+
+#include "services/DisplayText.h"
 #include "AppTestSupport.h"
 #include "shell/DashboardShell.h"
 #include "shell/DashboardView.h"
@@ -70,6 +73,29 @@ TEST_F(MenuBarTest, LabelMarkAndAccessibilityText) {
     chooseLanguage("en");
     EXPECT_EQ(QuelvaraMenuBarLabel(presentation(MenuBarPresentationState::normal)).accessibilityText(),
               QStringLiteral("Quelvara Normal · 62% · 71°"));
+}
+
+TEST_F(MenuBarTest, ASourceNamedWithMarkupOrControlsIsShownAsPlainText) {
+    auto high = presentation(MenuBarPresentationState::highLoad);
+    for (const std::string name : {"<h1>x</h1>", "<font color=white>hidden", "a\u202Eb", "tab\there"}) {
+        high.primaryTask = MenuBarPresentationTask{name, "95%", "4 分钟"};
+        QuelvaraMenuBarPanel panel(high, {}, {});
+        const QString expected = QString::fromStdString(displaySafeText(name));
+        const QWidget* card = findNamed(panel, "menuBar-primary-task");
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->accessibleName(), expected) << name;
+        const QLabel* shownName = nullptr;
+        for (const QLabel* label : card->findChildren<QLabel*>()) {
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << name;
+            if (!label->toolTip().isEmpty()) shownName = label;
+        }
+        ASSERT_NE(shownName, nullptr) << name;
+        EXPECT_EQ(shownName->text(), expected) << name;
+        // The tooltip guesses its format; as rendered it reads exactly as the name.
+        QTextDocument rendered;
+        rendered.setHtml(shownName->toolTip());
+        EXPECT_EQ(rendered.toPlainText(), expected) << name;
+    }
 }
 
 TEST_F(MenuBarTest, PanelShowsTheTaskCardOnlyWhenTheLoadIsHigh) {
