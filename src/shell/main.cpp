@@ -10,6 +10,7 @@
 #include "platform/qt/QtServices.h"
 #include "services/LocaleService.h"
 #include "services/UserDefaults.h"
+#include "shell/DashboardSizeOption.h"
 #include "shell/QuelvaraAppDelegate.h"
 #include "shell/QuelvaraMenuBar.h"
 #include "shell/SingleInstanceGuard.h"
@@ -49,6 +50,9 @@ int main(int argc, char* argv[]) {
     std::vector<std::string> arguments;
     for (int i = 0; i < argc; ++i) {
         arguments.emplace_back(argv[i]);
+    }
+    for (const std::string& notice : quelvara::launchOptionNotices(arguments)) {
+        std::fprintf(stderr, "%s\n", notice.c_str());
     }
 
     quelvara::TerminationSignalWatcher signalWatcher;

@@ -74,6 +74,21 @@ TEST_F(ProgramStartTest, StartsShowsItsWindowAnswersASecondLaunchAndQuitsOnSigte
     EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
 }
 
+TEST_F(ProgramStartTest, AnIgnoredOptionValueIsNamedOnStandardErrorAndTheProgramStarts) {
+    QProcess program;
+    start(program, {QStringLiteral("--dashboard-page"), QStringLiteral("nowhere"), QStringLiteral("--dashboard-size"),
+                    QStringLiteral("1e300"), QStringLiteral("800")});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(waitUntilServing(program, 20000)) << program.readAllStandardError().toStdString();
+    program.waitForReadyRead(500);
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_TRUE(errors.contains(QStringLiteral("ignoring --dashboard-page \"nowhere\""))) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("using 8192 by 800"))) << errors.toStdString();
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
 TEST_F(ProgramStartTest, OfThreeSimultaneousLaunchesOneKeepsRunning) {
     QProcess programs[3];
     for (QProcess& program : programs) start(program, {});
