@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <QElapsedTimer>
 #include <QTextDocument>
 
 #include "services/DisplayText.h"
@@ -183,6 +184,32 @@ protected:
     ManualExecutor executor;
     std::shared_ptr<testing::FakeKernel> kernel;
 };
+
+TEST_F(DelegateTest, ATrayHostThatStartsLaterGetsTheIconAndClosingTheWindowNoLongerQuits) {
+    defaults->setBoolean("monitorAtLaunch", false);
+    kernel = std::make_shared<testing::FakeKernel>();
+    bool hostRunning = false;
+    QuelvaraAppDelegate::Options options;
+    options.arguments = {"quelvara"};
+    options.trayAvailable = [&] { return hostRunning; };
+    options.trayWatchIntervalMs = 10;
+    QuelvaraAppDelegate delegate(executor, defaults, ProcessTerminationController(kernel, kernel, testing::kUser, 4242),
+                                 std::move(options));
+    delegate.applicationDidFinishLaunching();
+    EXPECT_EQ(delegate.trayIcon(), nullptr);
+    EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
+    EXPECT_TRUE(delegate.isWatchingForTray());
+
+    hostRunning = true;
+    QElapsedTimer timer;
+    timer.start();
+    while (!delegate.trayIcon() && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_NE(delegate.trayIcon(), nullptr);
+    EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
+    EXPECT_FALSE(delegate.isWatchingForTray()) << "found once, no more asking";
+    EXPECT_NE(delegate.menuBarPanel(), nullptr);
+    QApplication::setQuitOnLastWindowClosed(true);
+}
 
 TEST_F(DelegateTest, OneWindowShownAgainOnThePageItHad) {
     defaults->setBoolean("monitorAtLaunch", false);
