@@ -30,7 +30,8 @@ if grep -q "Could NOT find" "$scratch/configure.log"; then
   exit 1
 fi
 
-# Every system file CMake read (the inputs of its re-run rule) and every library the link uses.
+# Every system file CMake read (the inputs of its re-run rule), every library the link uses and
+# every tool the tests run.
 ninja_file="$scratch/build/build.ninja"
 {
   grep '^build build.ninja: RERUN_CMAKE' "$ninja_file" | tr ' ' '\n' | grep '^/' || true
@@ -43,6 +44,8 @@ ninja_file="$scratch/build/build.ninja"
         if [ "$found" != "$file" ]; then realpath -s "$found"; break; fi
       done
     done
+  # The tools the project's own find_program calls found for its tests.
+  sed -n 's/^QUELVARA_[A-Z_]*:FILEPATH=\(\/.*\)/\1/p' "$scratch/build/CMakeCache.txt"
 } | grep -v "^$root/" | grep -v "^$scratch/" | sort -u >"$scratch/files"
 
 # The packages a fresh machine has after install-deps.sh: the listed ones and what they depend on.
