@@ -5,18 +5,19 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-jobs=$(nproc)
+jobs=${QUELVARA_JOBS:-$(nproc)}
 
 echo "== the package list is complete"
 "$root/scripts/check-deps.sh"
 # The check itself must catch a package left out of the list.
-if QUELVARA_DEPS_UNLISTED=libqt6opengl6-dev "$root/scripts/check-deps.sh" 2>"$root/build-check-deps.log" ||
-   ! grep -q "missing from scripts/install-deps.sh: libqt6opengl6-dev" "$root/build-check-deps.log"; then
-  cat "$root/build-check-deps.log"
+log=$(mktemp)
+if QUELVARA_DEPS_UNLISTED=libqt6opengl6-dev "$root/scripts/check-deps.sh" 2>"$log" ||
+   ! grep -q "missing from scripts/install-deps.sh: libqt6opengl6-dev" "$log"; then
+  cat "$log"
   echo "check-deps did not notice a package left out of the list"
   exit 1
 fi
-rm -f "$root/build-check-deps.log"
+rm -f "$log"
 export QT_QPA_PLATFORM=offscreen
 
 echo "== build and test"
