@@ -9,8 +9,14 @@ packages=(
   libqt6opengl6-dev libxkbcommon-dev
   uuid-dev libicu-dev
   fonts-noto-cjk fonts-material-design-icons-iconfont
-  xvfb xauth
+  xvfb xauth desktop-file-utils
 )
+
+# The list itself, one package a line (scripts/check-deps.sh proves it complete).
+if [ "${1:-}" = "--list" ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,10 +1,23 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once in a normal build, once under
 # AddressSanitizer + UndefinedBehaviorSanitizer, then each fuzzer for a bounded time.
+# First it proves that scripts/install-deps.sh lists every package the build needs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-jobs=$(nproc)
+jobs=${QUELVARA_JOBS:-$(nproc)}
+
+echo "== the package list is complete"
+"$root/scripts/check-deps.sh"
+# The check itself must catch a package left out of the list.
+log=$(mktemp)
+if QUELVARA_DEPS_UNLISTED=libqt6opengl6-dev "$root/scripts/check-deps.sh" 2>"$log" ||
+   ! grep -q "missing from scripts/install-deps.sh: libqt6opengl6-dev" "$log"; then
+  cat "$log"
+  echo "check-deps did not notice a package left out of the list"
+  exit 1
+fi
+rm -f "$log"
 export QT_QPA_PLATFORM=offscreen
 
 echo "== build and test"

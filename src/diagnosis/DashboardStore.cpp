@@ -238,7 +238,7 @@ void DashboardStore::handle(SystemMetricSample incoming) {
     std::vector<DashboardTask> tasks;
     tasks.reserve(stable.size());
     for (const ApplicationLoad& load : stable) {
-        tasks.emplace_back(load, TaskClassification(load));
+        tasks.emplace_back(load, TaskClassification(load, &terminationController_));
     }
     // 11. Live tasks.
     std::vector<DashboardTask> live(tasks.begin(), tasks.begin() + std::min(tasks.size(), liveTaskCount));

@@ -13,17 +13,29 @@ namespace quelvara {
 
 ProcessTerminationController::ProcessTerminationController(
     std::shared_ptr<const ProcessIdentityReading> identityReader, std::shared_ptr<SignalSending> signalSender,
-    std::uint32_t currentUserID, std::int32_t selfPID, std::vector<Seconds> exitVerificationIntervals)
+    std::uint32_t currentUserID, std::int32_t selfPID, std::vector<Seconds> exitVerificationIntervals,
+    std::optional<RootLoginSession> rootLoginSession)
     : identityReader_(std::move(identityReader)),
       signalSender_(std::move(signalSender)),
       currentUserID_(currentUserID),
       selfPID_(selfPID),
-      exitVerificationIntervals_(std::move(exitVerificationIntervals)) {}
+      exitVerificationIntervals_(std::move(exitVerificationIntervals)),
+      rootLoginSession_(std::move(rootLoginSession)) {}
 
 ProcessTerminationController ProcessTerminationController::makeSystem() {
-    return ProcessTerminationController(std::make_shared<SystemProcessIdentityReader>(),
-                                        std::make_shared<POSIXSignalSender>(), static_cast<std::uint32_t>(getuid()),
-                                        static_cast<std::int32_t>(getpid()));
+    auto reader = std::make_shared<SystemProcessIdentityReader>();
+    const auto self = static_cast<std::int32_t>(getpid());
+    // Read once: a process's session never changes once set, and an unreadable one means none.
+    const ProcessIdentityRead own = reader->readTarget(self);
+    RootLoginSession session{own.target ? own.target->loginSession : std::nullopt};
+    return ProcessTerminationController(std::move(reader), std::make_shared<POSIXSignalSender>(),
+                                        static_cast<std::uint32_t>(getuid()), self,
+                                        defaultExitVerificationIntervals(), session);
+}
+
+bool ProcessTerminationController::isOutsideOwnLoginSession(const std::optional<LoginSession>& session) const {
+    if (currentUserID_ != 0 || !rootLoginSession_) return false;
+    return !rootLoginSession_->session || !session || *session != *rootLoginSession_->session;
 }
 
 std::vector<Seconds> ProcessTerminationController::defaultExitVerificationIntervals() {
@@ -69,6 +81,7 @@ std::optional<ProcessTerminationRejection> ProcessTerminationController::rejecti
     if (target.identity.pid == selfPID_) return R::isSelf;
     if (isProtectedName(target.name)) return R::protectedProcess;
     if (isSystemPath(target.identity.executablePath)) return R::protectedProcess;
+    if (isOutsideOwnLoginSession(target.loginSession)) return R::protectedProcess;
     return std::nullopt;
 }
 
@@ -82,6 +95,7 @@ std::optional<ProcessTerminationRejection> ProcessTerminationController::evaluat
     if (fresh.userID != currentUserID_) return R::notOwnedByCurrentUser;
     if (isProtectedName(fresh.name)) return R::protectedProcess;
     if (isSystemPath(fresh.identity.executablePath)) return R::protectedProcess;
+    if (isOutsideOwnLoginSession(fresh.loginSession)) return R::protectedProcess;
     if (fresh.identity.pid != target.identity.pid) return R::identityChanged;
     if (fresh.identity.startTime != target.identity.startTime) return R::identityChanged;
     if (fresh.identity.executablePath != target.identity.executablePath) return R::executableChanged;

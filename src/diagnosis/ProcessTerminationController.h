@@ -65,6 +65,16 @@ struct DashboardTerminationStatus {
     bool operator==(const DashboardTerminationStatus&) const = default;
 };
 
+// Whose processes count as root's own. Under root every daemon runs under the current user's
+// id, so only processes of the program's own login session are the user's; every other one is
+// a system process. The audit session is used because the kernel assigns it at login, every
+// child inherits it and no process can join another one later, while the init system's
+// services have none; a cgroup would depend on the init system and is moved freely by root.
+struct RootLoginSession {
+    // The program's own session; none: it has none, and then no process of root is its own.
+    std::optional<LoginSession> session;
+};
+
 // The only component that signals another process. A value: immutable after
 // construction, copies share the reader and the sender.
 class ProcessTerminationController {
@@ -72,9 +82,11 @@ public:
     ProcessTerminationController(std::shared_ptr<const ProcessIdentityReading> identityReader,
                                  std::shared_ptr<SignalSending> signalSender, std::uint32_t currentUserID,
                                  std::int32_t selfPID,
-                                 std::vector<Seconds> exitVerificationIntervals = defaultExitVerificationIntervals());
+                                 std::vector<Seconds> exitVerificationIntervals = defaultExitVerificationIntervals(),
+                                 std::optional<RootLoginSession> rootLoginSession = std::nullopt);
 
-    // The program's own: /proc reader, pidfd sender, getuid(), getpid().
+    // The program's own: /proc reader, pidfd sender, getuid(), getpid(), and its own login
+    // session for the rule under root.
     static ProcessTerminationController makeSystem();
     // 0.1, 0.15, 0.25, 0.5, 1.0 s.
     static std::vector<Seconds> defaultExitVerificationIntervals();
@@ -97,6 +109,11 @@ public:
     // name, system path). The store's choice of end-process targets uses it.
     bool mayOffer(const ProcessTerminationTarget& target) const { return !rejectionOfListed(target); }
     std::optional<ProcessTerminationRejection> rejectionOfListed(const ProcessTerminationTarget& target) const;
+
+    // Under root, with the rule set: a process outside the program's own login session (or
+    // without one) is a system process, never offered and never signalled.
+    bool isOutsideOwnLoginSession(const std::optional<LoginSession>& session) const;
+    const std::optional<RootLoginSession>& rootLoginSession() const { return rootLoginSession_; }
 
     // One non-blocking exit check: true unless the process is gone or no longer
     // the same one. An unreadable process counts as still running.
@@ -121,6 +138,7 @@ private:
     std::uint32_t currentUserID_;
     std::int32_t selfPID_;
     std::vector<Seconds> exitVerificationIntervals_;
+    std::optional<RootLoginSession> rootLoginSession_;
 };
 
 }  // namespace quelvara

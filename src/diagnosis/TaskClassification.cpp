@@ -121,17 +121,21 @@ std::string TaskClassification::supportingFacts(const ApplicationLoad& load) {
                             formatByteRate(disk)});
 }
 
-std::optional<std::string> TaskClassification::protectionMessage(const ProcessMetric& target) {
+std::optional<std::string> TaskClassification::protectionMessage(const ProcessMetric& target,
+                                                                 const ProcessTerminationController* controller) {
     if (ProcessTerminationController::isSystemPath(target.identity.executablePath)) {
         return localized("这是由系统托管的后台服务，Quelvara 不提供结束操作。");
     }
     if (ProcessTerminationController::isProtectedName(target.name)) {
         return localized("这是受保护的系统进程，Quelvara 不提供结束操作。");
     }
+    if (controller && controller->isOutsideOwnLoginSession(target.loginSession)) {
+        return localized("这是受保护的系统进程，Quelvara 不提供结束操作。");
+    }
     return std::nullopt;
 }
 
-TaskClassification::TaskClassification(const ApplicationLoad& load) {
+TaskClassification::TaskClassification(const ApplicationLoad& load, const ProcessTerminationController* controller) {
     kind = kindOf(load);
     const KindTexts texts = textsFor(kind);
     const bool hasProject = load.target.command.project.has_value();
@@ -141,7 +145,7 @@ TaskClassification::TaskClassification(const ApplicationLoad& load) {
     diagnosis.recommendation = localized(texts.recommendation);
     diagnosis.supportingFacts = supportingFacts(load);
     symbolName = texts.symbol;
-    if (auto message = protectionMessage(load.target)) {
+    if (auto message = protectionMessage(load.target, controller)) {
         impact = std::move(*message);
         canTerminate = false;
     } else {

@@ -7,6 +7,8 @@
 
 namespace quelvara {
 
+class ProcessTerminationController;
+
 enum class TaskKind { test, build, indexing, container, developmentServer, browser, codex, unknown };
 
 enum class DiagnosisConfidence { high, medium, low };
@@ -30,15 +32,18 @@ struct TaskClassification {
     std::string symbolName;
 
     TaskClassification() = default;
-    explicit TaskClassification(const ApplicationLoad& load);
+    // With `controller`, a target outside root's own login session is protected as well.
+    explicit TaskClassification(const ApplicationLoad& load, const ProcessTerminationController* controller = nullptr);
 
     // The first kind whose token occurs in the lower-cased haystack; unknown if none.
     static TaskKind kindOf(const ApplicationLoad& load);
     static std::string detailLine(const std::string& command, const std::optional<std::string>& project,
                               std::size_t processCount);
     static std::string supportingFacts(const ApplicationLoad& load);
-    // Why the target cannot be ended (system path first, then protected name), or none.
-    static std::optional<std::string> protectionMessage(const ProcessMetric& target);
+    // Why the target cannot be ended (system path first, then protected name, then a process
+    // outside root's own login session), or none.
+    static std::optional<std::string> protectionMessage(const ProcessMetric& target,
+                                                        const ProcessTerminationController* controller = nullptr);
 
     bool operator==(const TaskClassification&) const = default;
 };

@@ -13,10 +13,11 @@ struct ProcessTerminationTarget {
     ProcessIdentity identity;
     std::uint32_t userID = 0;  // effective user id
     std::string name;          // short process name
+    std::optional<LoginSession> loginSession = std::nullopt;
 
     // The target of a listed process, as the store keeps it for every sample.
     static ProcessTerminationTarget from(const ProcessMetric& process) {
-        return {process.identity, process.userID, process.name};
+        return {process.identity, process.userID, process.name, process.loginSession};
     }
     bool operator==(const ProcessTerminationTarget&) const = default;
 };

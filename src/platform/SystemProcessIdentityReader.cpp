@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "platform/ProcLoginSessionReader.h"
+
 namespace quelvara {
 
 SystemProcessIdentityReader::SystemProcessIdentityReader(std::shared_ptr<const ProcFsProcessReader> reader)
@@ -10,13 +12,19 @@ SystemProcessIdentityReader::SystemProcessIdentityReader(std::shared_ptr<const P
                                                                   [](const ProcFsProcessReader*) {})) {}
 
 ProcessIdentityRead SystemProcessIdentityReader::readTarget(std::int32_t pid) const {
-    ProcessReadResult read = reader_->readProcess(pid);
+    ProcessReadStatus status = ProcessReadStatus::unreadable;
+    const auto directory = reader_->openProcess(pid, status);
+    if (!directory) {
+        return status == ProcessReadStatus::gone ? ProcessIdentityRead::gone() : ProcessIdentityRead::unreadable(EIO);
+    }
+    ProcessReadResult read = reader_->readProcess(*directory, pid);
     switch (read.status) {
         case ProcessReadStatus::present:
             if (read.record) {
                 ProcFsProcessRecord& record = *read.record;
-                return ProcessIdentityRead::present(
-                    ProcessTerminationTarget{std::move(record.identity), record.userID, std::move(record.name)});
+                // Through the same open directory: the session is that of the process just read.
+                return ProcessIdentityRead::present(ProcessTerminationTarget{
+                    std::move(record.identity), record.userID, std::move(record.name), readLoginSession(*directory)});
             }
             break;
         case ProcessReadStatus::gone:

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "platform/ProcLoginSessionReader.h"
 #include "platform/TextDecoding.h"
 
 namespace quelvara {
@@ -61,6 +62,8 @@ std::optional<RawProcessMetric> SystemProcessMetricReader::readProcess(std::int3
     metric.totalCPUNanoseconds = process.cpuNanoseconds;
     metric.diskBytes = process.diskBytes;
     metric.sampledAt = at;
+    // Only where it is used: under root, daemons and other logins are told apart by it.
+    if (metric.userID == 0) metric.loginSession = readLoginSession(*directory);
     return metric;
 }
 

@@ -63,6 +63,7 @@ std::vector<ProcessMetric> ProcessMetricsProbe::sampleProcesses(Date at) {
         metric.residentBytes = record.residentBytes;
         metric.diskBytesPerSecond = diskBytesPerSecond;
         metric.duration = duration;
+        metric.loginSession = record.loginSession;
         metrics.push_back(std::move(metric));
     }
 

@@ -24,6 +24,7 @@ struct RawProcessMetric {
     std::uint64_t totalCPUNanoseconds = 0;
     std::uint64_t diskBytes = 0;
     Date sampledAt{};
+    std::optional<LoginSession> loginSession = std::nullopt;  // processes of root only
     bool operator==(const RawProcessMetric&) const = default;
 };
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sampling/LoginSession.h"
 #include "sampling/SensorReading.h"
 #include "services/Date.h"
 #include "services/RedactedCommandSummary.h"
@@ -79,6 +80,8 @@ struct ProcessMetric {
     std::uint64_t residentBytes = 0;
     double diskBytesPerSecond = 0;
     double duration = 0;
+    // Read only for processes of root, where it decides what counts as the user's own.
+    std::optional<LoginSession> loginSession = std::nullopt;
     bool operator==(const ProcessMetric&) const = default;
 };
 

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <locale.h>
 
+#include "services/DisplayText.h"
+#include "shell/common/DashboardSection.h"
+
 namespace quelvara {
 namespace {
 
@@ -31,19 +34,62 @@ std::optional<double> parseWholeNumber(const std::string& text) {
     return value;
 }
 
-}  // namespace
+struct SizeOption {
+    bool present = false;
+    std::optional<DashboardContentSize> size;
+    bool lowered = false;
+};
 
-std::optional<DashboardContentSize> dashboardSizeOverride(const std::vector<std::string>& arguments) {
+SizeOption readSizeOption(const std::vector<std::string>& arguments) {
     const auto option = std::find(arguments.begin(), arguments.end(), "--dashboard-size");
-    if (option == arguments.end() || arguments.end() - option < 3) {
-        return std::nullopt;
-    }
+    if (option == arguments.end()) return {};
+    if (arguments.end() - option < 3) return {true, std::nullopt, false};
     const auto width = parseWholeNumber(*(option + 1));
     const auto height = parseWholeNumber(*(option + 2));
     if (!width || !height || !std::isfinite(*width) || !std::isfinite(*height) || !(*width > 0) || !(*height > 0)) {
-        return std::nullopt;
+        return {true, std::nullopt, false};
     }
-    return DashboardContentSize{std::max(*width, 960.0), std::max(*height, 640.0)};
+    // Clamped while still doubles: every later conversion to int is in range.
+    const DashboardContentSize size{std::clamp(*width, 960.0, kMaximumDashboardSide),
+                                    std::clamp(*height, 640.0, kMaximumDashboardSide)};
+    return {true, size, *width > kMaximumDashboardSide || *height > kMaximumDashboardSide};
+}
+
+std::string quoted(const std::string& argument) { return "\"" + displaySafeText(argument) + "\""; }
+
+}  // namespace
+
+std::optional<DashboardContentSize> dashboardSizeOverride(const std::vector<std::string>& arguments) {
+    return readSizeOption(arguments).size;
+}
+
+std::vector<std::string> launchOptionNotices(const std::vector<std::string>& arguments) {
+    std::vector<std::string> notices;
+    const SizeOption size = readSizeOption(arguments);
+    const auto sizeOption = std::find(arguments.begin(), arguments.end(), "--dashboard-size");
+    if (size.present && !size.size) {
+        std::string given;
+        for (auto it = sizeOption + 1; it != arguments.end() && it != sizeOption + 3; ++it) given += " " + quoted(*it);
+        notices.push_back("quelvara: ignoring --dashboard-size" + given +
+                          ": it takes a width and a height, finite positive numbers of points");
+    } else if (size.lowered) {
+        const int side = static_cast<int>(kMaximumDashboardSide);
+        notices.push_back("quelvara: --dashboard-size " + quoted(*(sizeOption + 1)) + " " + quoted(*(sizeOption + 2)) +
+                          " is larger than " + std::to_string(side) + " on a side; using " +
+                          std::to_string(static_cast<int>(size.size->width)) + " by " +
+                          std::to_string(static_cast<int>(size.size->height)));
+    }
+    const auto page = std::find(arguments.begin(), arguments.end(), "--dashboard-page");
+    if (page != arguments.end() && (std::next(page) == arguments.end() || !dashboardSectionFromRaw(*std::next(page)))) {
+        std::string names;
+        for (const DashboardSection section : allDashboardSections()) {
+            names += (names.empty() ? "" : ", ") + std::string(rawValue(section));
+        }
+        const std::string given = std::next(page) == arguments.end() ? std::string() : " " + quoted(*std::next(page));
+        notices.push_back("quelvara: ignoring --dashboard-page" + given + "; showing the overview (the pages are " +
+                          names + ")");
+    }
+    return notices;
 }
 
 DashboardContentSize initialDashboardContentSize(const std::vector<std::string>& arguments,

@@ -1,5 +1,6 @@
 #include "shell/DashboardView.h"
 
+#include <QLabel>
 #include <QLocale>
 #include <QResizeEvent>
 #include <QTimer>
@@ -134,8 +135,8 @@ void DashboardView::syncConfirmation() {
 
 void DashboardView::fillConfirmation() {
     const auto& pending = store_.pendingTermination();
-    const QString title = pending ? toQString(pending->confirmationTitle()) : localizedQString("结束选中进程？");
-    const QString message = pending ? toQString(pending->confirmationMessage())
+    const QString title = pending ? displaySafe(toQString(pending->confirmationTitle())) : localizedQString("结束选中进程？");
+    const QString message = pending ? displaySafe(toQString(pending->confirmationMessage()))
                                     : localizedQString("系统会先重新核对进程身份，再发送一次正常结束请求。");
     const bool forced = pending && pending->mode == ProcessTerminationSignal::forced;
     confirmation_->setTexts(title, message, forced ? localizedQString("强制结束") : localizedQString("结束进程"));

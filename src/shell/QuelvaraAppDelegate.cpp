@@ -33,7 +33,10 @@ QuelvaraAppDelegate::QuelvaraAppDelegate(MainExecutor& executor, std::shared_ptr
                                               preferences_->monitoringInterval(), std::move(terminationController))),
       adapter_(std::make_unique<DashboardStoreAdapter>(store_->observation())),
       arguments_(std::move(options.arguments)),
-      allowTray_(options.allowTray) {
+      allowTray_(options.allowTray),
+      trayAvailable_(options.trayAvailable ? std::move(options.trayAvailable)
+                                           : std::function<bool()>([] { return QSystemTrayIcon::isSystemTrayAvailable(); })),
+      trayWatchIntervalMs_(options.trayWatchIntervalMs) {
     menuBarLanguage_ = localeIdentifier(preferences_->interfaceLanguage());
     connect(adapter_.get(), &DashboardStoreAdapter::storeChanged, this, [this](StoreChanges changes) {
         if (changes.intersects({StoreProperty::latestSystemSample, StoreProperty::allTasks})) {
@@ -115,10 +118,26 @@ QString QuelvaraAppDelegate::trayToolTip() const {
 }
 
 void QuelvaraAppDelegate::setUpTray() {
-    const bool trayAvailable = allowTray_ && QSystemTrayIcon::isSystemTrayAvailable();
+    if (tray_) return;
+    const bool trayAvailable = allowTray_ && trayAvailable_();
     // Without a tray item, the window is the only way back in: closing it quits.
     QApplication::setQuitOnLastWindowClosed(!trayAvailable);
-    if (!trayAvailable || tray_) return;
+    if (!trayAvailable) {
+        // A tray host often starts after the program (at session start): ask again until one is
+        // there. Qt announces no change of availability, and its answer covers both kinds of host.
+        if (allowTray_ && !trayWatch_) {
+            trayWatch_ = new QTimer(this);
+            trayWatch_->setInterval(trayWatchIntervalMs_);
+            connect(trayWatch_, &QTimer::timeout, this, &QuelvaraAppDelegate::setUpTray);
+            trayWatch_->start();
+        }
+        return;
+    }
+    if (trayWatch_) {
+        trayWatch_->stop();
+        trayWatch_->deleteLater();
+        trayWatch_ = nullptr;
+    }
     tray_ = new QSystemTrayIcon(this);
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <functional>
 #include <QObject>
 #include <QPointer>
 #include <memory>
@@ -15,6 +16,7 @@
 
 class QMenu;
 class QSystemTrayIcon;
+class QTimer;
 
 namespace quelvara {
 
@@ -38,6 +40,10 @@ public:
         bool allowTray = true;
         // A monitor to start from instead of the default one (tests).
         std::optional<LiveSystemMonitor> monitor;
+        // Whether a tray host is there (default: QSystemTrayIcon's own answer, for SNI and XEmbed
+        // hosts alike) and how often to ask again while there is none.
+        std::function<bool()> trayAvailable = nullptr;
+        int trayWatchIntervalMs = 2000;
     };
 
     QuelvaraAppDelegate(MainExecutor& executor, std::shared_ptr<UserDefaults> defaults,
@@ -57,6 +63,8 @@ public:
     DashboardView* dashboardWindow() const { return window_.get(); }
     QuelvaraMenuBarPanel* menuBarPanel() const;
     QSystemTrayIcon* trayIcon() const { return tray_; }
+    // True while no tray host was there yet and the delegate keeps looking for one.
+    bool isWatchingForTray() const { return trayWatch_ != nullptr; }
     MenuBarPresentation menuBarPresentation() const;
     // The tray's tooltip: the label's text.
     QString trayToolTip() const;
@@ -75,6 +83,9 @@ private:
     std::unique_ptr<DashboardView> window_;
     std::vector<std::string> arguments_;
     bool allowTray_;
+    std::function<bool()> trayAvailable_;
+    int trayWatchIntervalMs_;
+    QTimer* trayWatch_ = nullptr;
     ObservationRegistrar::Token preferencesToken_ = 0;
     std::string menuBarLanguage_;
     QSystemTrayIcon* tray_ = nullptr;

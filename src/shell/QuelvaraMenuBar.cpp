@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -321,7 +322,8 @@ void QuelvaraMenuBarPanel::refresh() {
         // The name comes from a process: shown as plain, neutralised text.
         const QString application = displaySafe(toQString(p.primaryTask->application));
         taskName_->setText(taskName_->fontMetrics().elidedText(application, Qt::ElideRight, kWidth - 32 - 20 - 80));
-        taskName_->setToolTip(application.toHtmlEscaped());
+        // A tooltip guesses its format; escaped rich text shows the name exactly as it is.
+        taskName_->setToolTip(Qt::convertFromPlainText(application, Qt::WhiteSpaceNormal));
         taskCPU_->setText(toQString(p.primaryTask->cpuText));
         setTextColor(*taskCPU_, stateColor);
         taskRunning_->setText(toQString(localizedFormat("运行 %@", {p.primaryTask->runningDuration})));

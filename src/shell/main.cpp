@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/qt/QtServices.h"
 #include "services/LocaleService.h"
 #include "services/UserDefaults.h"
+#include "shell/DashboardSizeOption.h"
 #include "shell/QuelvaraAppDelegate.h"
 #include "shell/QuelvaraMenuBar.h"
 #include "shell/SingleInstanceGuard.h"
@@ -28,14 +30,29 @@ int main(int argc, char* argv[]) {
 
     // A second launch only asks the running one to show its window.
     quelvara::SingleInstanceGuard guard;
-    if (guard.notifyRunningInstance()) {
-        return 0;
+    switch (guard.start()) {
+        case quelvara::SingleInstanceGuard::Start::first:
+            break;
+        case quelvara::SingleInstanceGuard::Start::handedOver:
+            return 0;
+        case quelvara::SingleInstanceGuard::Start::unguarded:
+            std::fputs("quelvara: no private runtime directory of this user; starting without the check for a "
+                       "running instance\n",
+                       stderr);
+            break;
+        case quelvara::SingleInstanceGuard::Start::noAnswer:
+            std::fputs("quelvara: another instance of this user is starting and does not answer; not starting a "
+                       "second one\n",
+                       stderr);
+            return 1;
     }
-    guard.listen();
 
     std::vector<std::string> arguments;
     for (int i = 0; i < argc; ++i) {
         arguments.emplace_back(argv[i]);
+    }
+    for (const std::string& notice : quelvara::launchOptionNotices(arguments)) {
+        std::fprintf(stderr, "%s\n", notice.c_str());
     }
 
     quelvara::TerminationSignalWatcher signalWatcher;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "StoreTestSupport.h"
+#include "SystemControllerSupport.h"
 #include "platform/SystemProcessIdentityReader.h"
 
 extern char** environ;
@@ -71,7 +72,7 @@ TEST_F(DashboardStoreEndToEnd, EndsARealChildAndWatchesTheRecovery) {
     ManualExecutor executor;
     auto script = std::make_shared<ProbeScript>();
     DashboardStore store(executor, makeScriptedMonitor(script, Seconds(2)), MonitoringInterval::twoSeconds,
-                         ProcessTerminationController::makeSystem());
+                         quelvara::testing::systemControllerForOwnChildren());
 
     ProcessMetric metric;
     metric.identity = listed->identity;

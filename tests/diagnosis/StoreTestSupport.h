@@ -89,7 +89,7 @@ public:
 
     void add(const ProcessMetric& metric, OnSignal onTerm = OnSignal::exit, OnSignal onKill = OnSignal::exit) {
         std::lock_guard lock(mutex_);
-        entries_[metric.identity.pid] = {ProcessIdentityRead::present({metric.identity, metric.userID, metric.name}),
+        entries_[metric.identity.pid] = {ProcessIdentityRead::present(ProcessTerminationTarget::from(metric)),
                                          onTerm, onKill};
     }
     void remove(std::int32_t pid) {

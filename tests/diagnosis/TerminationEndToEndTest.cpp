@@ -7,6 +7,7 @@
 #include "platform/POSIXSignalSender.h"
 #include "platform/SystemProcessIdentityReader.h"
 #include "platform/TestChildProcess.h"
+#include "SystemControllerSupport.h"
 #include "services/MainExecutor.h"
 
 namespace quelvara {
@@ -18,7 +19,7 @@ using testing::TestChildProcess;
 // program would run them: the target comes from a read of the listed process.
 class TerminationEndToEnd : public ::testing::Test {
 protected:
-    ProcessTerminationController controller = ProcessTerminationController::makeSystem();
+    ProcessTerminationController controller = testing::systemControllerForOwnChildren();
 
     ProcessTerminationTarget listed(const TestChildProcess& child) {
         const auto read = controller.identityReader().readTarget(child.pid());

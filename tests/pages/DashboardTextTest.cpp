@@ -14,7 +14,6 @@ namespace {
 class DashboardTextTest : public testing::InterfaceTest {};
 
 TEST_F(DashboardTextTest, DisplaySafeNeutralisesControlAndBidiCharacters) {
-    const QChar replacement(0xFFFD);
     struct Case {
         QString input;
         QString expected;
@@ -22,8 +21,9 @@ TEST_F(DashboardTextTest, DisplaySafeNeutralisesControlAndBidiCharacters) {
     const Case cases[] = {
         {QStringLiteral("node"), QStringLiteral("node")},
         {QStringLiteral("名称 ✓ café"), QStringLiteral("名称 ✓ café")},
-        {QStringLiteral("a\nb\tc\rd"), QStringLiteral("a%1b%1c%1d").arg(replacement)},
-        {QString(QChar(0)) + QStringLiteral("x") + QChar(0x1B) + QChar(0x7F), QString(replacement) + "x" + replacement + replacement},
+        // Controls are shown as their symbols, so nothing is hidden and no line breaks.
+        {QStringLiteral("a\nb\tc\rd"), QString::fromUtf8("a\u240Ab\u2409c\u240Dd")},
+        {QString(QChar(0)) + QStringLiteral("x") + QChar(0x1B) + QChar(0x7F), QString::fromUtf8("\u2400x\u241B\u2421")},
         // A right-to-left override would show "evil.sh" as "hs.live".
         {QStringLiteral("evil") + QChar(0x202E) + QStringLiteral("hs.txt"), QStringLiteral("evilhs.txt")},
         {QString(QChar(0x2066)) + "a" + QChar(0x2069) + QChar(0x200E) + QChar(0x200F) + QChar(0x061C) + QChar(0x202A),

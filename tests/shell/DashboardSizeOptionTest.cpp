@@ -72,3 +72,49 @@ TEST(DashboardSizeOption, InitialSizeFollowsTheScreenCappedAt1440By900) {
     EXPECT_EQ(initialDashboardContentSize(with({"--dashboard-size", "3000", "2000"}), DashboardContentSize{1280, 775}),
               (DashboardContentSize{3000, 2000}));
 }
+
+TEST(DashboardSizeOption, HugeSizesAreLoweredBeforeAnyConversion) {
+    struct Case { Args args; DashboardContentSize size; };
+    const Case cases[] = {
+        {with({"--dashboard-size", "40000", "30000"}), {kMaximumDashboardSide, kMaximumDashboardSide}},
+        {with({"--dashboard-size", "1e300", "800"}), {kMaximumDashboardSide, 800}},  // beyond any int
+        {with({"--dashboard-size", "1200", "1.7e308"}), {1200, kMaximumDashboardSide}},
+        {with({"--dashboard-size", "8192", "8192"}), {8192, 8192}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(dashboardSizeOverride(c.args), c.size) << c.args[2];
+        const DashboardContentSize initial = initialDashboardContentSize(c.args, std::nullopt);
+        EXPECT_EQ(static_cast<int>(initial.width), static_cast<int>(c.size.width));
+    }
+}
+
+TEST(DashboardSizeOption, AnIgnoredOrLoweredValueGetsOneLineOnStandardError) {
+    struct Case {
+        Args args;
+        std::vector<std::string> notices;
+    };
+    const std::string pages = "(the pages are overview, liveDiagnosis, hardwareMonitor, eventHistory, settings)";
+    const Case cases[] = {
+        {kProgram, {}},
+        {with({"--dashboard-size", "1200", "800", "--dashboard-page", "settings"}), {}},
+        {with({"--dashboard-size", "800", "500"}), {}},  // raised to the minimum, as intended
+        {with({"--dashboard-size", "abc", "800"}),
+         {"quelvara: ignoring --dashboard-size \"abc\" \"800\": it takes a width and a height, finite positive "
+          "numbers of points"}},
+        {with({"--dashboard-size", "1200"}),
+         {"quelvara: ignoring --dashboard-size \"1200\": it takes a width and a height, finite positive numbers of "
+          "points"}},
+        {with({"--dashboard-size", "40000", "30000"}),
+         {"quelvara: --dashboard-size \"40000\" \"30000\" is larger than 8192 on a side; using 8192 by 8192"}},
+        {with({"--dashboard-page", "Settings"}), {"quelvara: ignoring --dashboard-page \"Settings\"; showing the "
+                                                  "overview " + pages}},
+        {with({"--dashboard-page"}), {"quelvara: ignoring --dashboard-page; showing the overview " + pages}},
+        {with({"--dashboard-size", "0", "1", "--dashboard-page", "x\x1b[2J"}),
+         {"quelvara: ignoring --dashboard-size \"0\" \"1\": it takes a width and a height, finite positive numbers "
+          "of points",
+          "quelvara: ignoring --dashboard-page \"x\u241B[2J\"; showing the overview " + pages}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(launchOptionNotices(c.args), c.notices) << (c.args.size() > 2 ? c.args[2] : "");
+    }
+}

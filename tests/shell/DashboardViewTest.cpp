@@ -6,7 +6,10 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <QLabel>
+
 #include "AppTestSupport.h"
+#include "services/DisplayText.h"
 #include "shell/DashboardShell.h"
 #include "shell/DashboardView.h"
 #include "shell/SettingsView.h"
@@ -122,6 +125,53 @@ TEST_F(DashboardViewTest, ForcedRequestNamesTheForcedButton) {
     EXPECT_EQ(confirm->text(), store->pendingTermination()->mode == ProcessTerminationSignal::forced
                                    ? QStringLiteral("强制结束")
                                    : QStringLiteral("结束进程"));
+}
+
+// Names a process can give itself: markup, a colour that hides the pid, a right-to-left
+// override that turns "(PID 300)" around, and a line break.
+TEST_F(DashboardViewTest, HostileProcessNamesAreShownAsPlainTextWithTheirPID) {
+    auto view = makeView();
+    const std::string names[] = {"<h1>x</h1>", "<font color=white>", "evil\u202E", "two\nlines"};
+    double at = 1'700'000'100.0;
+    for (const std::string& name : names) {
+        const ProcessMetric busy = testing::busyProcess(300, name, 95);
+        kernel->processes[busy.identity.pid] = ProcessTerminationTarget::from(busy);
+        store->handle(testing::hotSample(at += 2, busy));
+        ASSERT_FALSE(store->allTasks().empty());
+        const DashboardTask& task = store->allTasks().front();
+        store->requestTermination(task, task.processTree.front());
+        settle();
+        QMessageBox* box = view->terminationConfirmation();
+        ASSERT_NE(box, nullptr) << name;
+        const QString expected = QString::fromStdString(displaySafeText(store->pendingTermination()->confirmationTitle()));
+        EXPECT_TRUE(expected.contains(QStringLiteral("PID 300"))) << name;
+        EXPECT_FALSE(expected.contains(QChar(0x202E)) || expected.contains(QLatin1Char('\n'))) << name;
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), expected) << name;
+        for (const QLabel* shown : box->findChildren<QLabel*>()) {
+            EXPECT_EQ(shown->textFormat(), Qt::PlainText) << name << " " << shown->objectName().toStdString();
+        }
+        EXPECT_EQ(box->windowTitle(), expected);
+        view->cancelTermination();
+        settle();
+    }
+}
+
+TEST_F(DashboardViewTest, AnOpenConfirmationFollowsALanguageChange) {
+    auto view = makeView();
+    requestEnd();
+    ASSERT_NE(view->terminationConfirmation(), nullptr);
+    preferences->setInterfaceLanguage(AppLanguage::english);
+    settle();
+    QMessageBox* box = view->terminationConfirmation();
+    ASSERT_NE(box, nullptr) << "the request stays open";
+    EXPECT_EQ(findNamed<QPushButton>(*box, "cancelTerminationButton")->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(findNamed<QPushButton>(*box, "confirmTerminationButton")->text(), QStringLiteral("End Process"));
+    preferences->setInterfaceLanguage(AppLanguage::simplifiedChinese);
+    settle();
+    EXPECT_EQ(findNamed<QPushButton>(*box, "cancelTerminationButton")->text(), QStringLiteral("取消"));
 }
 
 TEST_F(DashboardViewTest, LanguageChangeRebuildsTheShellAndKeepsThePage) {

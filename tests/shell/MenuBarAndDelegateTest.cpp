@@ -6,6 +6,10 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <QElapsedTimer>
+#include <QTextDocument>
+
+#include "services/DisplayText.h"
 #include "AppTestSupport.h"
 #include "shell/DashboardShell.h"
 #include "shell/DashboardView.h"
@@ -70,6 +74,29 @@ TEST_F(MenuBarTest, LabelMarkAndAccessibilityText) {
     chooseLanguage("en");
     EXPECT_EQ(QuelvaraMenuBarLabel(presentation(MenuBarPresentationState::normal)).accessibilityText(),
               QStringLiteral("Quelvara Normal · 62% · 71°"));
+}
+
+TEST_F(MenuBarTest, ASourceNamedWithMarkupOrControlsIsShownAsPlainText) {
+    auto high = presentation(MenuBarPresentationState::highLoad);
+    for (const std::string name : {"<h1>x</h1>", "<font color=white>hidden", "a\u202Eb", "tab\there"}) {
+        high.primaryTask = MenuBarPresentationTask{name, "95%", "4 分钟"};
+        QuelvaraMenuBarPanel panel(high, {}, {});
+        const QString expected = QString::fromStdString(displaySafeText(name));
+        const QWidget* card = findNamed(panel, "menuBar-primary-task");
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->accessibleName(), expected) << name;
+        const QLabel* shownName = nullptr;
+        for (const QLabel* label : card->findChildren<QLabel*>()) {
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << name;
+            if (!label->toolTip().isEmpty()) shownName = label;
+        }
+        ASSERT_NE(shownName, nullptr) << name;
+        EXPECT_EQ(shownName->text(), expected) << name;
+        // The tooltip guesses its format; as rendered it reads exactly as the name.
+        QTextDocument rendered;
+        rendered.setHtml(shownName->toolTip());
+        EXPECT_EQ(rendered.toPlainText(), expected) << name;
+    }
 }
 
 TEST_F(MenuBarTest, PanelShowsTheTaskCardOnlyWhenTheLoadIsHigh) {
@@ -157,6 +184,32 @@ protected:
     ManualExecutor executor;
     std::shared_ptr<testing::FakeKernel> kernel;
 };
+
+TEST_F(DelegateTest, ATrayHostThatStartsLaterGetsTheIconAndClosingTheWindowNoLongerQuits) {
+    defaults->setBoolean("monitorAtLaunch", false);
+    kernel = std::make_shared<testing::FakeKernel>();
+    bool hostRunning = false;
+    QuelvaraAppDelegate::Options options;
+    options.arguments = {"quelvara"};
+    options.trayAvailable = [&] { return hostRunning; };
+    options.trayWatchIntervalMs = 10;
+    QuelvaraAppDelegate delegate(executor, defaults, ProcessTerminationController(kernel, kernel, testing::kUser, 4242),
+                                 std::move(options));
+    delegate.applicationDidFinishLaunching();
+    EXPECT_EQ(delegate.trayIcon(), nullptr);
+    EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
+    EXPECT_TRUE(delegate.isWatchingForTray());
+
+    hostRunning = true;
+    QElapsedTimer timer;
+    timer.start();
+    while (!delegate.trayIcon() && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_NE(delegate.trayIcon(), nullptr);
+    EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
+    EXPECT_FALSE(delegate.isWatchingForTray()) << "found once, no more asking";
+    EXPECT_NE(delegate.menuBarPanel(), nullptr);
+    QApplication::setQuitOnLastWindowClosed(true);
+}
 
 TEST_F(DelegateTest, OneWindowShownAgainOnThePageItHad) {
     defaults->setBoolean("monitorAtLaunch", false);

@@ -74,4 +74,59 @@ TEST_F(ProgramStartTest, StartsShowsItsWindowAnswersASecondLaunchAndQuitsOnSigte
     EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
 }
 
+TEST_F(ProgramStartTest, AnIgnoredOptionValueIsNamedOnStandardErrorAndTheProgramStarts) {
+    QProcess program;
+    start(program, {QStringLiteral("--dashboard-page"), QStringLiteral("nowhere"), QStringLiteral("--dashboard-size"),
+                    QStringLiteral("1e300"), QStringLiteral("800")});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(waitUntilServing(program, 20000)) << program.readAllStandardError().toStdString();
+    program.waitForReadyRead(500);
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_TRUE(errors.contains(QStringLiteral("ignoring --dashboard-page \"nowhere\""))) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("using 8192 by 800"))) << errors.toStdString();
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+TEST_F(ProgramStartTest, OfThreeSimultaneousLaunchesOneKeepsRunning) {
+    QProcess programs[3];
+    for (QProcess& program : programs) start(program, {});
+    int running = 0;
+    QElapsedTimer timer;
+    timer.start();
+    // The two that lost the lock hand over and leave; the third stays.
+    for (QProcess& program : programs) {
+        ASSERT_TRUE(program.waitForStarted(10000));
+    }
+    while (timer.elapsed() < 20000) {
+        running = 0;
+        for (QProcess& program : programs) {
+            // Waiting is what lets QProcess notice an exit.
+            if (program.state() == QProcess::Running) program.waitForFinished(20);
+            running += program.state() == QProcess::Running ? 1 : 0;
+        }
+        if (running == 1) break;
+    }
+    EXPECT_EQ(running, 1);
+    // Still one after a moment: none of the others merely took longer.
+    for (QProcess& program : programs) program.waitForFinished(300);
+    running = 0;
+    for (QProcess& program : programs) running += program.state() == QProcess::Running ? 1 : 0;
+    EXPECT_EQ(running, 1);
+    for (QProcess& program : programs) {
+        if (program.state() != QProcess::Running) {
+            EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+        }
+    }
+    // Only the programs this test started, by their own handles.
+    for (QProcess& program : programs) {
+        if (program.state() == QProcess::Running) {
+            program.terminate();
+            EXPECT_TRUE(program.waitForFinished(20000));
+        }
+    }
+}
+
 }  // namespace

@@ -30,11 +30,11 @@ void DashboardConfirmation::setTexts(const QString& title, const QString& messag
     setWindowTitle(title);
     setText(title);
     setInformativeText(message);
-    // The message may name a process: never rich text.
-    if (auto* informative = findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
-        informative->setTextFormat(Qt::PlainText);
-    }
+    // The texts may name a process: the box sets the format of its main text only, so every label is made plain.
+    for (auto* label : findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
     confirm_->setText(confirmText);
+    // Refilled on a language change while open, so the cancel button follows too.
+    cancel_->setText(localizedQString("取消"));
 }
 
 }  // namespace quelvara

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "services/DisplayText.h"
 #include "shell/common/DashboardFont.h"
 #include "shell/common/DashboardWidgetStyle.h"
 
@@ -21,27 +22,8 @@ QString localizedFormatQString(std::string_view key, const std::vector<FormatArg
     return toQString(localizedFormat(key, arguments));
 }
 
-namespace {
-
-bool isBidiControl(char16_t c) {
-    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F ||
-           c == 0x061C;
-}
-
-}  // namespace
-
 QString displaySafe(const QString& processText) {
-    QString result;
-    result.reserve(processText.size());
-    for (const QChar ch : processText) {
-        const char16_t c = ch.unicode();
-        if (c < 0x20 || c == 0x7F) {
-            result.append(QChar(0xFFFD));
-        } else if (!isBidiControl(c)) {
-            result.append(ch);
-        }
-    }
-    return result;
+    return toQString(displaySafeText(processText.toStdString()));
 }
 
 QLabel* plainLabel(const QString& text, QWidget* parent) {

@@ -1,0 +1,28 @@
+# Installs a build into a scratch prefix and requires the install manifest to list every file
+# and link that landed there, and the launcher on the search path to reach the program.
+# cmake -DBUILD_DIR=<build> -DLIBDIR=<lib dir> -DBINDIR=<bin dir> -P CheckInstall.cmake
+cmake_minimum_required(VERSION 3.25)
+set(prefix "${BUILD_DIR}/install-check")
+file(REMOVE_RECURSE "${prefix}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
+                RESULT_VARIABLE result OUTPUT_QUIET)
+if(result)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+file(STRINGS "${BUILD_DIR}/install_manifest.txt" manifest)
+file(GLOB_RECURSE installed LIST_DIRECTORIES false "${prefix}/*")
+foreach(file IN LISTS installed)
+  if(NOT file IN_LIST manifest)
+    message(SEND_ERROR "installed but missing from the manifest: ${file}")
+  endif()
+endforeach()
+set(launcher "${prefix}/${BINDIR}/quelvara")
+if(NOT IS_SYMLINK "${launcher}" OR NOT launcher IN_LIST manifest)
+  message(SEND_ERROR "the launcher ${launcher} is not an installed link")
+endif()
+file(REAL_PATH "${launcher}" target)
+file(REAL_PATH "${prefix}/${LIBDIR}/quelvara/quelvara" program)
+if(NOT target STREQUAL program)
+  message(SEND_ERROR "the launcher leads to ${target}, not to ${program}")
+endif()
+file(REMOVE_RECURSE "${prefix}")
