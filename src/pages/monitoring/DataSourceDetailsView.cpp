@@ -89,38 +89,6 @@ protected:
 
 }  // namespace
 
-DataSourceStatusBadge dataSourceStatusBadge(DataSourceStatus status) {
-    switch (status) {
-        case DataSourceStatus::available:
-            return {"可用", DashboardPalette::success};
-        case DataSourceStatus::warmingUp:
-            return {"采集中", DashboardPalette::warning};
-        case DataSourceStatus::notPresent:
-            return {"未检测到", DashboardPalette::tertiaryText};
-        case DataSourceStatus::unsupported:
-            return {"不支持", DashboardPalette::tertiaryText};
-        case DataSourceStatus::permissionDenied:
-            return {"权限受限", DashboardPalette::tertiaryText};
-        case DataSourceStatus::temporarilyUnavailable:
-            return {"暂不可用", DashboardPalette::tertiaryText};
-    }
-    return {"暂不可用", DashboardPalette::tertiaryText};
-}
-
-QString dataSourceLastUpdateText(const std::optional<Date>& lastUpdatedAt) {
-    if (!lastUpdatedAt) {
-        return loc("尚无成功读取");
-    }
-    const auto milliseconds =
-        std::chrono::duration_cast<std::chrono::milliseconds>(lastUpdatedAt->time_since_epoch()).count();
-    const QTime time = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(milliseconds)).time();
-    // The long style with seconds, without the time zone some locales append.
-    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
-    format.remove(QLatin1Char('t'));
-    return QLocale::system().toString(time, format.trimmed());
-}
-
-
 DataSourceDetailsView::DataSourceDetailsView(DashboardStore& store, DashboardStoreAdapter& adapter, QWidget* parent)
     : QWidget(parent), store_(store) {
     setObjectName(QStringLiteral("page-data-source-details"));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "diagnosis/DataSourceDescriptor.h"
+#include "pages/monitoring/DataSourceSheetPresentation.h"
 #include "shell/common/DashboardPalette.h"
 
 class QLabel;
@@ -13,16 +14,6 @@ namespace quelvara {
 
 class DashboardStore;
 class DashboardStoreAdapter;
-
-// The word and colour of a source's status badge.
-struct DataSourceStatusBadge {
-    std::string_view wordKey;
-    SRGBColor color;
-};
-DataSourceStatusBadge dataSourceStatusBadge(DataSourceStatus status);
-// "最后成功更新": the time of day in the system locale's standard style, or the
-// no-reading-yet text.
-QString dataSourceLastUpdateText(const std::optional<Date>& lastUpdatedAt);
 
 // The sheet that lists, for each measured quantity, where it is read, how often,
 // when it last succeeded and whether it works now. It only reads the store and

@@ -2,15 +2,13 @@
 
 #include <QWidget>
 
+#include "pages/monitoring/HardwareCategory.h"
 #include "shell/common/DashboardLayoutMetrics.h"
 
 namespace quelvara {
 
 class DashboardStore;
 class DashboardStoreAdapter;
-
-// The hardware monitor's categories, in order.
-enum class HardwareCategory { temperature, cpu, gpu, memory, disk, fan, battery };
 
 // The hardware-monitor page, built anew with these starting values each time its
 // section is selected.
