@@ -132,6 +132,9 @@ TEST_F(HardwareMonitorViewTest, BatteryTabComesAndGoesWithTheFallBack) {
     EXPECT_EQ(workspace->field("charge")->valueLabel()->text(), "88%");
     EXPECT_EQ(workspace->field("state")->valueLabel()->text(), "正在充电");
     EXPECT_NE(workspace->field("updated")->valueLabel()->text(), "尚无成功读取");
+    page->show();
+    settle();
+    testing::saveRendering(page->grab().toImage(), QStringLiteral("hardware-battery-zh"));
 
     // Unknown keeps the tab while the store has seen a battery.
     feed(desktopSample(1'700'000'005, BatteryPresence::unknown("读取失败")));
@@ -149,6 +152,23 @@ TEST_F(HardwareMonitorViewTest, BatteryTabComesAndGoesWithTheFallBack) {
     feed(desktopSample(1'700'000'020, BatteryPresence::notPresent()));
     EXPECT_EQ(page->category(), HardwareCategory::disk);
     EXPECT_EQ(page->tabs()->selected(), 4);
+}
+
+// A laptop's battery tab in English, saved for a person to look at.
+TEST_F(HardwareMonitorViewTest, BatteryWorkspaceInEnglish) {
+    chooseLanguage("en");
+    auto page = makePage();
+    SystemMetricSample sample = desktopSample(1'700'000'000, BatteryPresence::present());
+    sample.batteryPower.timeRemainingMinutes = SensorReading<int>::permissionDenied("Cannot read time_to_full_now");
+    feed(sample);
+    page->selectCategory(HardwareCategory::battery);
+    page->show();
+    settle();
+    BatteryWorkspaceView* workspace = page->batteryWorkspace();
+    EXPECT_EQ(workspace->field("time")->valueLabel()->text(), "Permission denied");
+    EXPECT_TRUE(workspace->field("time")->reasonLabel()->isVisibleTo(workspace));
+    EXPECT_FALSE(workspace->field("charge")->reasonLabel()->isVisibleTo(workspace));
+    testing::saveRendering(page->grab().toImage(), QStringLiteral("hardware-battery-en"));
 }
 
 TEST_F(HardwareMonitorViewTest, DetailsButtonsOpenTheSheetWhoseRowsStay) {
