@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -94,10 +95,8 @@ DataSourceRowCard::DataSourceRowCard(QWidget* parent) : DashboardCard(DashboardC
 void DataSourceRowCard::setRow(const DataSourceSheetRow& row) {
     setTextIfChanged(name_, toQString(row.name));
     badge_->setBadge(toQString(row.statusWord), row.statusColor, tintedFill(row.statusColor, 0.1));
-    const int fieldWidth = friendly_->width() > 0 ? friendly_->width() : 140;
-    setTextIfChanged(friendly_, twoLines(*friendly_, toQString(row.friendlySource), fieldWidth));
-    setTextIfChanged(technical_, twoLines(*technical_, toQString(row.technicalSource), fieldWidth));
-    setTextIfChanged(cadence_, twoLines(*cadence_, toQString(row.cadence), fieldWidth));
+    row_ = row;
+    applyTwoLineFields();
     setTextIfChanged(lastUpdate_, toQString(row.lastUpdate));
     friendly_->setToolTip(toQString(row.friendlySource).toHtmlEscaped());
     technical_->setToolTip(toQString(row.technicalSource).toHtmlEscaped());
@@ -105,6 +104,20 @@ void DataSourceRowCard::setRow(const DataSourceSheetRow& row) {
     setTextIfChanged(reason_, row.reason ? toQString(*row.reason) : QString());
     setAccessibleName(toQString(row.name));
     setAccessibleDescription(toQString(row.statusWord));
+}
+
+void DataSourceRowCard::applyTwoLineFields() {
+    const auto apply = [](QLabel* label, const std::string& text) {
+        setTextIfChanged(label, twoLines(*label, toQString(text), label->width() > 0 ? label->width() : 140));
+    };
+    apply(friendly_, row_.friendlySource);
+    apply(technical_, row_.technicalSource);
+    apply(cadence_, row_.cadence);
+}
+
+void DataSourceRowCard::resizeEvent(QResizeEvent* event) {
+    DashboardCard::resizeEvent(event);
+    applyTwoLineFields();  // the cut follows the width the fields now have
 }
 
 DataSourceDetailsView::DataSourceDetailsView(DashboardStore& store, DashboardStoreAdapter& adapter, QWidget* parent)

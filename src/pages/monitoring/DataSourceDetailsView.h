@@ -30,7 +30,13 @@ public:
     QLabel* lastUpdate() const { return lastUpdate_; }
     QLabel* reason() const { return reason_; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void applyTwoLineFields();
+
+    DataSourceSheetRow row_;
     QLabel* name_;
     CapsuleBadge* badge_;
     QLabel* friendly_;

@@ -28,7 +28,7 @@ struct DataSourceSheetRow {
     std::string id;  // "battery", "temperature", …
     std::string name;
     std::string statusWord;
-    SRGBColor statusColor;
+    SRGBColor statusColor = DashboardPalette::tertiaryText;
     std::string friendlySource;
     std::string technicalSource;
     std::string cadence;
