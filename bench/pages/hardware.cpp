@@ -27,8 +27,8 @@ void hardwareUpdate(benchmark::State& state, HardwareCategory category) {
 
 void BM_HardwareTemperatureTick(benchmark::State& state) { hardwareUpdate(state, HardwareCategory::temperature); }
 void BM_HardwareDiskTick(benchmark::State& state) { hardwareUpdate(state, HardwareCategory::disk); }
-BENCHMARK(BM_HardwareTemperatureTick)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HardwareDiskTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HardwareTemperatureTick)->Unit(benchmark::kMicrosecond)->Iterations(500);
+BENCHMARK(BM_HardwareDiskTick)->Unit(benchmark::kMicrosecond)->Iterations(500);
 
 }  // namespace
 }  // namespace quelvara::bench

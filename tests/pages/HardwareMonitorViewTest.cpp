@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPersistentModelIndex>
 #include <QPushButton>
+#include <QAbstractItemModelTester>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -105,6 +106,7 @@ TEST_F(HardwareMonitorViewTest, SensorRowsAreUpdatedInPlace) {
     auto page = makePage();
     feed(desktopSample(1'700'000'000));
     KeyedItemModel* model = page->sensorTable()->model();
+    QAbstractItemModelTester checker(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_EQ(model->rowCount(), 5);
     const QPersistentModelIndex disk = model->indexForId("disk", 2);
     EXPECT_EQ(model->data(model->indexForId("temperature", 1)).toString(), "处理器");
