@@ -10,9 +10,11 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
+#include <filesystem>
 #include <memory>
 
 #include "pages/monitoring/BatteryWorkspaceView.h"
+#include "platform/SysfsPowerSupplyReader.h"
 #include "pages/monitoring/DataSourceDetailsView.h"
 #include "pages/monitoring/HardwareMonitorView.h"
 #include "pages/monitoring/HardwareSummaryRow.h"
@@ -171,6 +173,30 @@ TEST_F(HardwareMonitorViewTest, BatteryWorkspaceInEnglish) {
     EXPECT_TRUE(workspace->field("time")->reasonLabel()->isVisibleTo(workspace));
     EXPECT_FALSE(workspace->field("charge")->reasonLabel()->isVisibleTo(workspace));
     testing::saveRendering(page->grab().toImage(), QStringLiteral("hardware-battery-en"));
+}
+
+// The laptop fixture's power supplies read by the real probe, shown on the battery tab.
+TEST_F(HardwareMonitorViewTest, BatteryTabOverTheLaptopFixture) {
+    IOPowerSourcesBatteryProbe probe(
+        std::make_shared<SysfsPowerSupplyReader>(std::filesystem::path(QUELVARA_FIXTURE_DIR) / "laptop" / "sys"));
+    for (const char* language : {"zh-Hans", "en"}) {
+        chooseLanguage(language);
+        auto page = makePage(1200, 800);
+        SystemMetricSample sample = desktopSample(1'700'000'000);
+        sample.batteryPower = probe.readBatteryPower(sample.timestamp);
+        ASSERT_EQ(sample.batteryPower.presence.kind, BatteryPresence::Kind::present);
+        feed(sample);
+        ASSERT_EQ(page->visibleCategories().size(), 7u);
+        page->tabs()->segment(6)->click();
+        page->show();
+        settle();
+        BatteryWorkspaceView* workspace = page->batteryWorkspace();
+        for (const char* id : {"charge", "state", "source", "time", "updated"}) {
+            EXPECT_FALSE(workspace->field(id)->valueLabel()->text().isEmpty()) << id;
+        }
+        EXPECT_TRUE(workspace->field("charge")->valueLabel()->text().endsWith(QLatin1Char('%')));
+        testing::saveRendering(page->grab().toImage(), QStringLiteral("hardware-battery-laptop-") + language);
+    }
 }
 
 TEST_F(HardwareMonitorViewTest, DetailsButtonsOpenTheSheetWhoseRowsStay) {

@@ -57,6 +57,7 @@ HardwareSummaryRow::HardwareSummaryRow(QWidget* parent) : QWidget(parent) {
     caption_ = plainLabel({}, 12, QFont::Normal, DashboardPalette::secondaryText);
     caption_->setObjectName(QStringLiteral("hardwareSummary-title"));
     value_ = plainLabel({}, 30, QFont::DemiBold, DashboardPalette::primaryText);
+    value_->setFont(systemFont(30, QFont::DemiBold, DashboardFontDesign::rounded));
     value_->setObjectName(QStringLiteral("hardwareSummary-current"));
     badge_ = new CapsuleBadge;
     badge_->setObjectName(QStringLiteral("hardwareSummary-status"));
