@@ -1,109 +1,124 @@
 #include "pages/monitoring/DataSourceDetailsView.h"
 
-#include <QDateTime>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
-#include <QPainter>
-#include <QPainterPath>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <chrono>
 
 #include "diagnosis/DashboardStore.h"
-#include "services/Localization.h"
+#include "pages/monitoring/TintedFill.h"
+#include "shell/common/CapsuleBadge.h"
 #include "shell/common/DashboardDivider.h"
 #include "shell/common/DashboardFont.h"
 #include "shell/common/DashboardStoreAdapter.h"
 #include "shell/common/DashboardSymbols.h"
 #include "shell/common/DashboardText.h"
 #include "shell/common/DashboardWidgetStyle.h"
+#include "shell/common/KeyedWidgetColumn.h"
 
 namespace quelvara {
 
 namespace {
 
-// A capsule of the status word on its colour at a tenth of its opacity.
-class StatusBadge : public QLabel {
-public:
-    StatusBadge() {
-        setFont(systemFont(11, QFont::Medium));
-        setContentsMargins(9, 4, 9, 4);
-    }
-    void setBadge(const DataSourceStatusBadge& badge) {
-        color_ = badge.color;
-        setText(localizedQString(badge.wordKey));
-        setTextColor(*this, color_);
-    }
-    SRGBColor badgeColor() const { return color_; }
+QString loc(std::string_view key) { return localizedQString(key); }
 
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect());
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color_.color(0.1));
-        painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-        painter.end();
-        QLabel::paintEvent(event);
+QLabel* makeLabel(const QString& text, double points, QFont::Weight weight, const SRGBColor& color) {
+    return plainLabel(text, points, weight, color);
+}
+
+QWidget* makeDivider() { return new DashboardDivider; }
+
+void setTextIfChanged(QLabel* label, const QString& text) {
+    if (label->text() != text) label->setText(text);
+}
+
+// At most two lines; a longer value ends in an ellipsis on the second.
+QString twoLines(const QLabel& label, const QString& text, int width) {
+    if (width <= 0) return text;
+    const QFontMetrics metrics(label.font());
+    const QRect bounds = metrics.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, text);
+    if (bounds.height() <= metrics.lineSpacing() * 2 + 1) return text;
+    QString cut = text;
+    while (!cut.isEmpty() &&
+           metrics.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, cut + QStringLiteral("…")).height() >
+               metrics.lineSpacing() * 2 + 1) {
+        cut.chop(1);
     }
-
-private:
-    SRGBColor color_ = DashboardPalette::tertiaryText;
-};
-
-// A white card with a one-point border and rounded corners.
-class RowCard : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.setPen(QPen(DashboardPalette::border.color(), 1));
-        painter.setBrush(DashboardPalette::cardBackground.color());
-        painter.drawRoundedRect(box, 12, 12);
-    }
-};
+    return cut + QStringLiteral("…");
+}
 
 }  // namespace
 
-DataSourceStatusBadge dataSourceStatusBadge(DataSourceStatus status) {
-    switch (status) {
-        case DataSourceStatus::available:
-            return {"可用", DashboardPalette::success};
-        case DataSourceStatus::warmingUp:
-            return {"采集中", DashboardPalette::warning};
-        case DataSourceStatus::notPresent:
-            return {"未检测到", DashboardPalette::tertiaryText};
-        case DataSourceStatus::unsupported:
-            return {"不支持", DashboardPalette::tertiaryText};
-        case DataSourceStatus::permissionDenied:
-            return {"权限受限", DashboardPalette::tertiaryText};
-        case DataSourceStatus::temporarilyUnavailable:
-            return {"暂不可用", DashboardPalette::tertiaryText};
-    }
-    return {"暂不可用", DashboardPalette::tertiaryText};
+DataSourceRowCard::DataSourceRowCard(QWidget* parent) : DashboardCard(DashboardCardStyle::card, 12, parent) {
+    body()->setContentsMargins(15, 15, 15, 15);
+    body()->setSpacing(10);
+    auto* top = new QHBoxLayout;
+    name_ = makeLabel({}, 15, QFont::DemiBold, DashboardPalette::primaryText);
+    top->addWidget(name_);
+    top->addStretch(1);
+    badge_ = new CapsuleBadge;
+    top->addWidget(badge_);
+    body()->addLayout(top);
+
+    auto* fields = new QHBoxLayout;
+    fields->setSpacing(20);
+    auto field = [&](std::string_view labelKey) {
+        auto* box = new QVBoxLayout;
+        box->setSpacing(3);
+        box->addWidget(makeLabel(loc(labelKey), 10, QFont::Medium, DashboardPalette::tertiaryText));
+        auto* value = makeLabel({}, 11, QFont::Medium, DashboardPalette::primaryText);
+        value->setWordWrap(true);
+        value->setMaximumHeight(value->fontMetrics().lineSpacing() * 2 + 2);
+        value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        value->setMinimumWidth(40);
+        value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        box->addWidget(value);
+        box->addStretch(1);
+        fields->addLayout(box, 1);
+        return value;
+    };
+    friendly_ = field("用户可读来源");
+    technical_ = field("技术来源");
+    cadence_ = field("更新频率");
+    lastUpdate_ = field("最后成功更新");
+    body()->addLayout(fields);
+
+    reason_ = makeLabel({}, 11, QFont::Normal, DashboardPalette::secondaryText);
+    reason_->setWordWrap(true);
+    reason_->setContentsMargins(0, 2, 0, 0);
+    body()->addWidget(reason_);
+    reason_->hide();
 }
 
-QString dataSourceLastUpdateText(const std::optional<Date>& lastUpdatedAt) {
-    if (!lastUpdatedAt) {
-        return localizedQString("尚无成功读取");
-    }
-    const auto milliseconds =
-        std::chrono::duration_cast<std::chrono::milliseconds>(lastUpdatedAt->time_since_epoch()).count();
-    const QTime time = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(milliseconds)).time();
-    // The long style with seconds, without the time zone some locales append.
-    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
-    format.remove(QLatin1Char('t'));
-    return QLocale::system().toString(time, format.trimmed());
+void DataSourceRowCard::setRow(const DataSourceSheetRow& row) {
+    setTextIfChanged(name_, toQString(row.name));
+    badge_->setBadge(toQString(row.statusWord), row.statusColor, tintedFill(row.statusColor, 0.1));
+    row_ = row;
+    applyTwoLineFields();
+    setTextIfChanged(lastUpdate_, toQString(row.lastUpdate));
+    friendly_->setToolTip(toQString(row.friendlySource).toHtmlEscaped());
+    technical_->setToolTip(toQString(row.technicalSource).toHtmlEscaped());
+    reason_->setVisible(row.reason.has_value());
+    setTextIfChanged(reason_, row.reason ? toQString(*row.reason) : QString());
+    setAccessibleName(toQString(row.name));
+    setAccessibleDescription(toQString(row.statusWord));
 }
 
+void DataSourceRowCard::applyTwoLineFields() {
+    const auto apply = [](QLabel* label, const std::string& text) {
+        setTextIfChanged(label, twoLines(*label, toQString(text), label->width() > 0 ? label->width() : 140));
+    };
+    apply(friendly_, row_.friendlySource);
+    apply(technical_, row_.technicalSource);
+    apply(cadence_, row_.cadence);
+}
+
+void DataSourceRowCard::resizeEvent(QResizeEvent* event) {
+    DashboardCard::resizeEvent(event);
+    applyTwoLineFields();  // the cut follows the width the fields now have
+}
 
 DataSourceDetailsView::DataSourceDetailsView(DashboardStore& store, DashboardStoreAdapter& adapter, QWidget* parent)
     : QWidget(parent), store_(store) {
@@ -119,8 +134,8 @@ DataSourceDetailsView::DataSourceDetailsView(DashboardStore& store, DashboardSto
     header->setContentsMargins(22, 22, 22, 22);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
-    titles->addWidget(plainLabel(localizedQString("数据来源与兼容性"), 22, QFont::DemiBold, DashboardPalette::primaryText));
-    titles->addWidget(plainLabel(localizedQString("查看每项指标的本机来源、更新频率和当前可用状态。"), 12, QFont::Normal,
+    titles->addWidget(makeLabel(loc("数据来源与兼容性"), 22, QFont::DemiBold, DashboardPalette::primaryText));
+    titles->addWidget(makeLabel(loc("查看每项指标的本机来源、更新频率和当前可用状态。"), 12, QFont::Normal,
                                 DashboardPalette::secondaryText));
     header->addLayout(titles);
     header->addStretch(1);
@@ -129,13 +144,13 @@ DataSourceDetailsView::DataSourceDetailsView(DashboardStore& store, DashboardSto
     close->setAutoRaise(true);
     close->setIcon(symbolIcon("xmark.circle.fill", DashboardPalette::tertiaryText.color(), 20));
     close->setIconSize(QSize(20, 20));
-    close->setAccessibleName(localizedQString("关闭"));
-    close->setToolTip(localizedQString("关闭"));
+    close->setAccessibleName(loc("关闭"));
+    close->setToolTip(loc("关闭"));
     close->setCursor(Qt::PointingHandCursor);
     connect(close, &QToolButton::clicked, this, &DataSourceDetailsView::dismissRequested);
     header->addWidget(close, 0, Qt::AlignTop);
     column->addLayout(header);
-    column->addWidget(new DashboardDivider);
+    column->addWidget(makeDivider());
 
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
@@ -143,13 +158,14 @@ DataSourceDetailsView::DataSourceDetailsView(DashboardStore& store, DashboardSto
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* listWidget = new QWidget;
     setBackgroundColor(*listWidget, DashboardPalette::windowBackground);
-    list_ = new QVBoxLayout(listWidget);
-    list_->setContentsMargins(22, 22, 22, 22);
-    list_->setSpacing(12);
-    list_->addStretch(1);
+    auto* list = new QVBoxLayout(listWidget);
+    list->setContentsMargins(22, 22, 22, 22);
+    list->setSpacing(12);
+    list->addStretch(1);
+    rows_ = std::make_unique<KeyedWidgetColumn<DataSourceRowCard>>(list);
     scroll->setWidget(listWidget);
     column->addWidget(scroll, 1);
-    column->addWidget(new DashboardDivider);
+    column->addWidget(makeDivider());
 
     auto* footer = new QWidget;
     footer->setFixedHeight(46);
@@ -159,7 +175,7 @@ DataSourceDetailsView::DataSourceDetailsView(DashboardStore& store, DashboardSto
     auto* lock = new QLabel;
     lock->setPixmap(symbolIcon("lock.shield", DashboardPalette::tertiaryText.color(), 12).pixmap(12, 12));
     footerRow->addWidget(lock);
-    footerRow->addWidget(plainLabel(localizedQString("所有指标都在本机读取和处理，不包含序列号、用户名或文件路径。"), 11,
+    footerRow->addWidget(makeLabel(loc("所有指标都在本机读取和处理，不包含序列号、用户名或文件路径。"), 11,
                                    QFont::Normal, DashboardPalette::tertiaryText));
     footerRow->addStretch(1);
     column->addWidget(footer);
@@ -172,88 +188,25 @@ DataSourceDetailsView::DataSourceDetailsView(DashboardStore& store, DashboardSto
     refresh();
 }
 
+DataSourceDetailsView::~DataSourceDetailsView() = default;
+
+DataSourceRowCard* DataSourceDetailsView::row(const std::string& metricID) const { return rows_->widget(metricID); }
+
 void DataSourceDetailsView::refresh() {
-    const auto& latest = store_.latestSystemSample();
-    const auto descriptors = dataSourceDescriptors(latest ? &*latest : nullptr, store_.monitoringInterval(),
-                                                   store_.lastSuccessfulSourceUpdates());
-    bool sameRows = descriptors.size() == rows_.size();
-    for (std::size_t i = 0; sameRows && i < descriptors.size(); ++i) {
-        sameRows = descriptors[i].metricID == rows_[i].metricID;
-    }
-    if (!sameRows) {
-        rebuildRows(descriptors);
-    }
-    for (std::size_t i = 0; i < descriptors.size(); ++i) {
-        fillRow(rows_[i], descriptors[i]);
-    }
-}
-
-void DataSourceDetailsView::rebuildRows(const std::vector<DataSourceDescriptor>& descriptors) {
-    for (auto& row : rows_) {
-        delete row.card;
-    }
-    rows_.clear();
-    for (const auto& descriptor : descriptors) {
-        Row row;
-        row.metricID = descriptor.metricID;
-        row.card = new RowCard;
-        row.card->setObjectName(QStringLiteral("data-source-row-") + toQString(std::string(rawValue(descriptor.metricID))));
-        auto* stack = new QVBoxLayout(row.card);
-        stack->setContentsMargins(15, 15, 15, 15);
-        stack->setSpacing(10);
-
-        auto* top = new QHBoxLayout;
-        row.name = plainLabel({}, 15, QFont::DemiBold, DashboardPalette::primaryText);
-        top->addWidget(row.name);
-        top->addStretch(1);
-        row.badge = new StatusBadge;
-        top->addWidget(row.badge);
-        stack->addLayout(top);
-
-        auto* fields = new QHBoxLayout;
-        fields->setSpacing(20);
-        auto field = [&](std::string_view labelKey) {
-            auto* box = new QVBoxLayout;
-            box->setSpacing(3);
-            box->addWidget(plainLabel(localizedQString(labelKey), 10, QFont::Medium, DashboardPalette::tertiaryText));
-            auto* value = plainLabel({}, 11, QFont::Medium, DashboardPalette::primaryText);
-            value->setWordWrap(true);
-            value->setMaximumHeight(value->fontMetrics().lineSpacing() * 2 + 2);
-            value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            box->addWidget(value);
-            box->addStretch(1);
-            fields->addLayout(box, 1);
-            return value;
-        };
-        row.friendly = field("用户可读来源");
-        row.technical = field("技术来源");
-        row.cadence = field("更新频率");
-        row.lastUpdate = field("最后成功更新");
-        stack->addLayout(fields);
-
-        row.reason = plainLabel({}, 11, QFont::Normal, DashboardPalette::secondaryText);
-        row.reason->setWordWrap(true);
-        row.reason->setContentsMargins(0, 2, 0, 0);
-        stack->addWidget(row.reason);
-
-        list_->insertWidget(list_->count() - 1, row.card);
-        rows_.push_back(row);
-    }
-}
-
-void DataSourceDetailsView::fillRow(Row& row, const DataSourceDescriptor& descriptor) {
-    auto set = [](QLabel* label, const QString& text) {
-        if (label->text() != text) label->setText(text);
-    };
-    set(row.name, toQString(descriptor.displayName));
-    static_cast<StatusBadge*>(row.badge)->setBadge(dataSourceStatusBadge(descriptor.status));
-    set(row.friendly, toQString(descriptor.friendlySourceName));
-    set(row.technical, toQString(descriptor.technicalSourceName));
-    set(row.cadence, toQString(descriptor.updateCadence));
-    set(row.lastUpdate, dataSourceLastUpdateText(descriptor.lastUpdatedAt));
-    row.reason->setVisible(descriptor.reason.has_value());
-    set(row.reason, descriptor.reason ? toQString(*descriptor.reason) : QString());
-    row.card->setAccessibleName(toQString(descriptor.displayName));
+    std::vector<DataSourceSheetRow> rows = dataSourceSheetRows(store_.dataSources());
+    if (rows == current_) return;
+    current_ = std::move(rows);
+    std::vector<std::string> ids;
+    ids.reserve(current_.size());
+    for (const auto& row : current_) ids.push_back(row.id);
+    rows_->sync(
+        ids,
+        [](const std::string& id) {
+            auto* card = new DataSourceRowCard;
+            card->setObjectName(QStringLiteral("data-source-row-") + toQString(id));
+            return card;
+        },
+        [this](DataSourceRowCard* card, std::size_t index) { card->setRow(current_[index]); });
 }
 
 }  // namespace quelvara

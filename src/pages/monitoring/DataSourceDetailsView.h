@@ -1,65 +1,75 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 #include "diagnosis/DataSourceDescriptor.h"
-#include "shell/common/DashboardPalette.h"
+#include "pages/monitoring/DataSourceSheetPresentation.h"
+#include "shell/common/DashboardCard.h"
 
 class QLabel;
 class QVBoxLayout;
 
 namespace quelvara {
 
+class CapsuleBadge;
 class DashboardStore;
 class DashboardStoreAdapter;
+template <class RowWidget>
+class KeyedWidgetColumn;
 
-// The word and colour of a source's status badge.
-struct DataSourceStatusBadge {
-    std::string_view wordKey;
-    SRGBColor color;
+// One source's card: name and status capsule, the four fields, the reason.
+class DataSourceRowCard : public DashboardCard {
+    Q_OBJECT
+public:
+    explicit DataSourceRowCard(QWidget* parent = nullptr);
+    void setRow(const DataSourceSheetRow& row);
+
+    CapsuleBadge* badge() const { return badge_; }
+    QLabel* lastUpdate() const { return lastUpdate_; }
+    QLabel* reason() const { return reason_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void applyTwoLineFields();
+
+    DataSourceSheetRow row_;
+    QLabel* name_;
+    CapsuleBadge* badge_;
+    QLabel* friendly_;
+    QLabel* technical_;
+    QLabel* cadence_;
+    QLabel* lastUpdate_;
+    QLabel* reason_;
 };
-DataSourceStatusBadge dataSourceStatusBadge(DataSourceStatus status);
-// "最后成功更新": the time of day in the system locale's standard style, or the
-// no-reading-yet text.
-QString dataSourceLastUpdateText(const std::optional<Date>& lastUpdatedAt);
 
 // The sheet that lists, for each measured quantity, where it is read, how often,
 // when it last succeeded and whether it works now. It only reads the store and
-// updates its rows in place with every sample; its close button asks the
-// presenter to dismiss it (`dismissRequested`).
+// updates its rows in place, kept by metric, with every sample; its close button
+// asks the presenter to dismiss it (`dismissRequested`).
 class DataSourceDetailsView : public QWidget {
     Q_OBJECT
 public:
     DataSourceDetailsView(DashboardStore& store, DashboardStoreAdapter& adapter, QWidget* parent = nullptr);
+    ~DataSourceDetailsView() override;
 
     QSize sizeHint() const override { return {760, 640}; }
     QSize minimumSizeHint() const override { return {720, 560}; }
 
     // Re-reads the store's rows.
     void refresh();
+    DataSourceRowCard* row(const std::string& metricID) const;
 
 signals:
     void dismissRequested();
 
 private:
-    struct Row {
-        DataSourceMetricID metricID;
-        QWidget* card = nullptr;
-        QLabel* name = nullptr;
-        QLabel* badge = nullptr;
-        QLabel* friendly = nullptr;
-        QLabel* technical = nullptr;
-        QLabel* cadence = nullptr;
-        QLabel* lastUpdate = nullptr;
-        QLabel* reason = nullptr;
-    };
-    void rebuildRows(const std::vector<DataSourceDescriptor>& descriptors);
-    static void fillRow(Row& row, const DataSourceDescriptor& descriptor);
-
     DashboardStore& store_;
-    QVBoxLayout* list_;
-    std::vector<Row> rows_;
+    std::unique_ptr<KeyedWidgetColumn<DataSourceRowCard>> rows_;
+    std::vector<DataSourceSheetRow> current_;
 };
 
 }  // namespace quelvara

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "diagnosis/TrendPoints.h"
+#include "pages/monitoring/HardwareCategory.h"
+#include "sampling/SampleModel.h"
+#include "shell/common/DashboardLayoutMetrics.h"
+#include "shell/common/DashboardPalette.h"
+
+namespace quelvara {
+
+// Whether a category's reading delivers data.
+enum class HardwareReadingState { live, collecting, unavailable };
+
+// The state of the category's reading in the latest sample (none: collecting).
+HardwareReadingState hardwareReadingState(HardwareCategory category, const SystemMetricSample* latest);
+
+// The summary's large value: the reading, or the word for its state.
+std::string hardwareCurrentValueText(HardwareCategory category, const SystemMetricSample* latest);
+
+struct HardwareStatusBadge {
+    std::string text;
+    SRGBColor color;
+    bool operator==(const HardwareStatusBadge&) const = default;
+};
+// The thermal-state word and colour ("采集中" before the first sample, "未知" for
+// a state the system does not name).
+HardwareStatusBadge thermalStateWord(const SystemMetricSample* latest);
+// The badge under the value: the thermal state for the temperature, the reading's
+// state otherwise.
+HardwareStatusBadge hardwareStatusBadge(HardwareCategory category, const SystemMetricSample* latest);
+
+// The category's values over the points, absent ones left out: °C, percent, MB/s, RPM.
+std::vector<double> hardwareSeriesValues(HardwareCategory category, const std::vector<HardwareTrendPoint>& points);
+std::optional<double> hardwareSeriesValue(HardwareCategory category, const HardwareTrendPoint& point);
+// One series value as the peak and average columns write it.
+std::string formattedSeriesValue(HardwareCategory category, double value);
+// "采集中" for an empty series.
+std::string hardwarePeakText(HardwareCategory category, const std::vector<double>& series);
+std::string hardwareAverageText(HardwareCategory category, const std::vector<double>& series);
+
+// Widths of the peak, average and source columns and the space between them.
+struct HardwareSummaryColumns {
+    int peakWidth;
+    int averageWidth;
+    int sourceWidth;
+    int spacing;
+    bool operator==(const HardwareSummaryColumns&) const = default;
+};
+HardwareSummaryColumns hardwareSummaryColumns(DashboardHorizontalSize size);
+
+}  // namespace quelvara

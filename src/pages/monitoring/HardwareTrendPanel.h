@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+#include "diagnosis/TrendPoints.h"
+#include "pages/monitoring/HardwareCategory.h"
+#include "pages/monitoring/HardwareTrendPresentation.h"
+
+class QLabel;
+class QPushButton;
+
+namespace quelvara {
+
+class TrendChartView;
+
+// The selected category's last 60 seconds: title, the data-details button,
+// the interval caption, and the chart with the category's own value axis.
+class HardwareTrendPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit HardwareTrendPanel(QWidget* parent = nullptr);
+
+    void update(HardwareCategory category, const std::vector<HardwareTrendPoint>& points,
+                const std::vector<double>& series, MonitoringInterval interval);
+
+    QLabel* title() const { return title_; }
+    TrendChartView* chart() const { return chart_; }
+    QPushButton* detailsButton() const { return details_; }
+
+signals:
+    void showDataSourceDetailsRequested();
+
+private:
+    QLabel* title_;
+    QPushButton* details_;
+    QLabel* caption_;
+    TrendChartView* chart_;
+    std::optional<HardwareCategory> configuredCategory_;
+    HardwareValueAxis configuredAxis_;
+    std::vector<double> x_;
+};
+
+}  // namespace quelvara
