@@ -3,10 +3,16 @@
 #include <cmath>
 
 #include "services/Localization.h"
+#include "shell/common/DashboardText.h"
 
 namespace quelvara {
 
 namespace {
+
+// Point marks are given by their area; the chart takes a diameter.
+double markDiameter(double symbolArea) { return std::sqrt(symbolArea); }
+
+QString qtText(const std::string& text) { return toQString(text); }
 
 // A value no curve can pass through counts as no value.
 std::optional<double> finiteOrAbsent(const std::optional<double>& value) {
@@ -47,6 +53,58 @@ CorrelationSeriesValues correlationSeriesValues(const std::vector<HeatTrendPoint
         values.temperature.push_back(finiteOrAbsent(point.temperature));
     }
     return values;
+}
+
+TrendChartConfig correlationChartConfig() {
+    TrendChartConfig config;
+    config.xMin = 0;
+    config.xMax = kCorrelationWindowSeconds;
+    config.yMin = 0;
+    config.yMax = 100;
+    for (const AxisLabelText& label : correlationXAxisLabels()) config.xLabels.push_back({label.value, qtText(label.text)});
+    for (const AxisLabelText& label : correlationYAxisLabels()) config.yLabels.push_back({label.value, qtText(label.text)});
+    config.xGrid = true;
+    config.yGrid = true;
+    config.plotBackground = DashboardPalette::insetFill;
+    config.plotBorder = DashboardPalette::insetFill;  // no border of its own
+    config.plotCornerRadius = 8;
+    config.placeholder = localizedQString("正在积累相关性趋势…");
+    return config;
+}
+
+std::vector<TrendSeries> correlationChartSeries(const CorrelationSeriesValues& values) {
+    TrendSeries cpu;
+    cpu.id = QStringLiteral("CPU");
+    cpu.color = DashboardPalette::danger;
+    cpu.lineWidth = 2.5;
+    cpu.values = values.cpu;
+    cpu.fillArea = true;
+    cpu.fillTopOpacity = 0.16;
+    cpu.fillBottomOpacity = 0.01;
+    cpu.fillBaseline = 0;
+    cpu.markNewest = !values.cpu.empty() && values.cpu.back().has_value();
+    cpu.markSize = markDiameter(36);
+
+    TrendSeries temperature;
+    temperature.id = QStringLiteral("temperature");
+    temperature.color = DashboardPalette::warning;
+    temperature.lineWidth = 2.3;
+    temperature.values = values.temperature;
+    temperature.markNewest = !values.temperature.empty() && values.temperature.back().has_value();
+    temperature.markSize = markDiameter(30);
+    return {std::move(cpu), std::move(temperature)};
+}
+
+CorrelationTrendChart::CorrelationTrendChart(QWidget* parent) : TrendChartView(parent) {
+    setObjectName(QStringLiteral("trendChart"));
+    setAccessibleName(localizedQString("整机 CPU 与温度趋势，范围最近 5 分钟"));
+    setConfig(correlationChartConfig());
+    setMinimumSize(0, 0);
+}
+
+void CorrelationTrendChart::setPoints(const std::vector<HeatTrendPoint>& points) {
+    const CorrelationSeriesValues values = correlationSeriesValues(points);
+    setData(values.x, correlationChartSeries(values));
 }
 
 }  // namespace quelvara

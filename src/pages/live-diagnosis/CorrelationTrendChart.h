@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "diagnosis/TrendPoints.h"
+#include "shell/common/TrendChartView.h"
 
 namespace quelvara {
 
@@ -35,5 +36,21 @@ struct CorrelationSeriesValues {
     bool operator==(const CorrelationSeriesValues&) const = default;
 };
 CorrelationSeriesValues correlationSeriesValues(const std::vector<HeatTrendPoint>& points);
+
+// The chart's fixed frame: domains 0…300 and 0…100, dashed x grid, y labels with
+// their grid, the inset plot and the waiting text.
+TrendChartConfig correlationChartConfig();
+// The processor series (area and line) and the temperature line; each marks its
+// value at the newest point only when that point has one.
+std::vector<TrendSeries> correlationChartSeries(const CorrelationSeriesValues& values);
+
+// The chart widget configured for the correlation trend ("trendChart").
+class CorrelationTrendChart : public TrendChartView {
+    Q_OBJECT
+public:
+    explicit CorrelationTrendChart(QWidget* parent = nullptr);
+    // Takes the store's points of the window.
+    void setPoints(const std::vector<HeatTrendPoint>& points);
+};
 
 }  // namespace quelvara

@@ -1,9 +1,18 @@
 #include "pages/monitoring/OverviewMetricStrip.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
 #include <cmath>
 
 #include "services/Localization.h"
 #include "services/NumberText.h"
+#include "shell/common/DashboardCard.h"
+#include "shell/common/DashboardFont.h"
+#include "shell/common/DashboardText.h"
+#include "shell/common/DashboardWidgetStyle.h"
+#include "shell/common/OneLineLabel.h"
 
 namespace quelvara {
 
@@ -74,5 +83,74 @@ std::array<OverviewMetricCard, 4> overviewMetricCards(const SystemMetricSample* 
              fourth.accessibilityID),
     }};
 }
+
+namespace {
+
+QPixmap dotPixmap(SRGBColor color, double size, qreal ratio) {
+    const int pixels = static_cast<int>(std::ceil(size * ratio));
+    QPixmap pixmap(pixels, pixels);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color.color());
+    painter.drawEllipse(QRectF(0, 0, size, size));
+    return pixmap;
+}
+
+}  // namespace
+
+OverviewMetricStrip::OverviewMetricStrip(QWidget* parent) : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    for (auto& card : cards_) {
+        card.frame = new DashboardCard(DashboardCardStyle::card, 14, this);
+        card.frame->setBorderVisible(false);
+        QVBoxLayout* body = card.frame->body();
+        body->setContentsMargins(16, 13, 16, 12);
+        body->setSpacing(6);
+
+        card.dot = new QLabel(card.frame);
+        card.dot->setFixedSize(8, 8);
+        card.value = new OneLineLabel(card.frame);
+        card.value->setFont(systemFont(22, QFont::DemiBold));
+        setTextColor(*card.value, DashboardPalette::primaryText);
+        auto* valueRow = new QHBoxLayout;
+        valueRow->setSpacing(8);
+        valueRow->addWidget(card.dot, 0, Qt::AlignVCenter);
+        valueRow->addWidget(card.value, 1, Qt::AlignVCenter);
+        body->addLayout(valueRow);
+
+        card.detail = new OneLineLabel(card.frame);
+        card.detail->setFont(systemFont(12));
+        setTextColor(*card.detail, DashboardPalette::secondaryText);
+        body->addWidget(card.detail);
+        body->addStretch(1);
+        row->addWidget(card.frame, 1);
+    }
+}
+
+void OverviewMetricStrip::setCards(const std::array<OverviewMetricCard, 4>& cards) {
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        CardWidgets& widgets = cards_[i];
+        const OverviewMetricCard& card = cards[i];
+        if (widgets.shown == card) continue;
+        if (!widgets.shown || widgets.shown->tint != card.tint) {
+            widgets.dot->setPixmap(dotPixmap(card.tint, 8, devicePixelRatioF()));
+        }
+        if (!widgets.shown || widgets.shown->fill != card.fill) widgets.frame->setFillOverride(card.fill.color());
+        widgets.frame->setObjectName(toQString(card.objectName));
+        widgets.value->setText(toQString(card.value));
+        widgets.detail->setText(toQString(card.detail));
+        // One element that speaks the detail, then the value.
+        widgets.frame->setAccessibleName(toQString(card.accessibleName));
+        widgets.shown = card;
+    }
+}
+
+QString OverviewMetricStrip::valueText(std::size_t index) const { return cards_[index].value->text(); }
+QString OverviewMetricStrip::detailText(std::size_t index) const { return cards_[index].detail->text(); }
 
 }  // namespace quelvara

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QWidget>
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,7 +12,12 @@
 #include "sampling/SampleModel.h"
 #include "shell/common/DashboardPalette.h"
 
+class QLabel;
+
 namespace quelvara {
+
+class DashboardCard;
+class OneLineLabel;
 
 // The overview's trend window; the CPU average covers its last 300 seconds.
 inline constexpr double kOverviewTrendWindowSeconds = 1800;
@@ -39,5 +46,27 @@ struct OverviewMetricCard {
 std::array<OverviewMetricCard, 4> overviewMetricCards(const SystemMetricSample* latest,
                                                       const std::vector<HeatTrendPoint>& trendPoints,
                                                       const OverviewFourthMetricPresentation& fourth);
+
+// The strip of four cards; setCards() updates them in place.
+class OverviewMetricStrip : public QWidget {
+    Q_OBJECT
+public:
+    explicit OverviewMetricStrip(QWidget* parent = nullptr);
+    void setCards(const std::array<OverviewMetricCard, 4>& cards);
+
+    DashboardCard* card(std::size_t index) const { return cards_[index].frame; }
+    QString valueText(std::size_t index) const;
+    QString detailText(std::size_t index) const;
+
+private:
+    struct CardWidgets {
+        DashboardCard* frame = nullptr;
+        QLabel* dot = nullptr;
+        OneLineLabel* value = nullptr;
+        OneLineLabel* detail = nullptr;
+        std::optional<OverviewMetricCard> shown;
+    };
+    std::array<CardWidgets, 4> cards_;
+};
 
 }  // namespace quelvara

@@ -1,14 +1,21 @@
 #pragma once
 
+#include <QWidget>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "diagnosis/DashboardIncidentTracker.h"
 #include "shell/common/DashboardPalette.h"
 
+class QLabel;
 class QLocale;
 
 namespace quelvara {
+
+class OneLineLabel;
+template <class RowWidget>
+class KeyedWidgetColumn;
 
 struct IncidentStatusLook {
     std::string word;  // looked up
@@ -30,5 +37,41 @@ struct OverviewEventRow {
 // One row for each of the first three incidents (the store keeps them newest first),
 // times in `locale` (the page passes the system locale).
 std::vector<OverviewEventRow> overviewEventRows(const std::vector<DashboardIncident>& incidents, const QLocale& locale);
+
+// One incident row with its divider; rows are not buttons.
+class OverviewEventRowView : public QWidget {
+    Q_OBJECT
+public:
+    explicit OverviewEventRowView(QWidget* parent = nullptr);
+    void setRow(const OverviewEventRow& row);
+    const OverviewEventRow& row() const { return row_; }
+    QString subtitleText() const;
+    QString timeText() const;
+
+private:
+    OverviewEventRow row_;
+    bool shown_ = false;
+    QLabel* dot_;
+    QLabel* status_;
+    OneLineLabel* subtitle_;
+    QLabel* time_;
+};
+
+// "最近事件": the newest three incidents of the session.
+class OverviewRecentEventList : public QWidget {
+    Q_OBJECT
+public:
+    explicit OverviewRecentEventList(QWidget* parent = nullptr);
+    ~OverviewRecentEventList() override;
+    void setRows(const std::vector<OverviewEventRow>& rows);
+
+    OverviewEventRowView* rowView(const std::string& incidentID) const;
+    std::size_t rowCount() const;
+    QWidget* emptyState() const { return empty_; }
+
+private:
+    std::unique_ptr<KeyedWidgetColumn<OverviewEventRowView>> rows_;
+    QWidget* empty_;
+};
 
 }  // namespace quelvara

@@ -4,7 +4,12 @@
 #include <string>
 #include <vector>
 
+#include <QWidget>
+
 #include "diagnosis/TrendPoints.h"
+#include "shell/common/TrendChartView.h"
+
+class QLabel;
 
 namespace quelvara {
 
@@ -28,5 +33,25 @@ struct OverviewTrendValues {
     bool operator==(const OverviewTrendValues&) const = default;
 };
 OverviewTrendValues overviewTrendValues(const std::vector<HeatTrendPoint>& points);
+
+// The chart's frame: domains 0…1800 and 0…100, the four minute labels without
+// grid lines, no y axis, the rounded inset plot and the waiting text.
+TrendChartConfig overviewTrendChartConfig();
+// The processor and temperature series, each a shaded line that marks its value
+// at the newest point only when that point has one.
+std::vector<TrendSeries> overviewTrendSeries(const OverviewTrendValues& values);
+
+// The header with its legend over the 30-minute chart.
+class OverviewSystemTrend : public QWidget {
+    Q_OBJECT
+public:
+    explicit OverviewSystemTrend(QWidget* parent = nullptr);
+    // Takes the store's points of the last 1800 seconds.
+    void setPoints(const std::vector<HeatTrendPoint>& points);
+    TrendChartView* chart() const { return chart_; }
+
+private:
+    TrendChartView* chart_;
+};
 
 }  // namespace quelvara
