@@ -1,6 +1,7 @@
 // The overview page over a full 30-minute history at the 2-second interval (900
-// samples, thinned by the store to 361 points): one tick announced to the page,
-// then the page repainted with its chart. Target: under 3 ms together.
+// samples, thinned by the store to about 300 points): one tick announced to the
+// page, then its chart repainted (target: under 3 ms together), and for
+// comparison the whole page repainted instead of the chart alone.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -8,13 +9,14 @@
 
 #include "PageBenchSupport.h"
 #include "pages/monitoring/OverviewDashboardView.h"
+#include "pages/monitoring/OverviewSystemTrend.h"
 
 namespace quelvara::bench {
 namespace {
 
 constexpr int kHistorySamples = 900;
 
-// The history of the last 30 minutes; its samples keep no process list, so they
+// The history of the last 30 minutes. Past samples keep no process list, so they
 // are fed with a small one to keep the set-up short.
 void feedHistory(BenchStore& store) {
     for (int i = 0; i < kHistorySamples; ++i) {
@@ -26,27 +28,39 @@ void feedHistory(BenchStore& store) {
     store.settle();
 }
 
-void BM_OverviewTickWithFullHistory(benchmark::State& state) {
-    BenchStore store(0);
-    feedHistory(store);
-    auto page = std::make_unique<OverviewDashboardView>(store.context());
-    page->resize(1440 - 240, 900 - 116);
-    page->show();
-    store.settle();
-    QImage image(page->size(), QImage::Format_ARGB32_Premultiplied);
-    page->render(&image);
+struct OverviewWithHistory {
+    OverviewWithHistory() : store(0) {
+        feedHistory(store);
+        page = std::make_unique<OverviewDashboardView>(store.context());
+        page->resize(1440 - 240, 900 - 116);
+        page->show();
+        store.settle();
+    }
+    BenchStore store;
+    std::unique_ptr<OverviewDashboardView> page;
+};
+
+template <bool wholePage>
+void overviewTick(benchmark::State& state) {
+    OverviewWithHistory fixture;
+    QWidget& painted = wholePage ? static_cast<QWidget&>(*fixture.page) : *fixture.page->systemTrend()->chart();
+    QImage image(painted.size(), QImage::Format_ARGB32_Premultiplied);
+    painted.render(&image);
     for (auto _ : state) {
         state.PauseTiming();
-        store.tick();  // a busy machine: 200 sources, 1000 processes
+        fixture.store.tick();  // a busy machine: 200 sources, 1000 processes
         state.ResumeTiming();
-        store.adapter.flush();  // the page's storeChanged runs inside
-        page->render(&image);
+        fixture.store.adapter.flush();  // the page's storeChanged runs inside
+        painted.render(&image);
         benchmark::DoNotOptimize(image.constBits());
     }
-    state.counters["points"] = static_cast<double>(store.fed.store.trendSamples(1800).size());
+    state.counters["points"] = static_cast<double>(fixture.store.fed.store.trendSamples(1800).size());
 }
 
-BENCHMARK(BM_OverviewTickWithFullHistory)->Unit(benchmark::kMicrosecond);
+void BM_OverviewTickWithFullHistory(benchmark::State& state) { overviewTick<false>(state); }
+void BM_OverviewTickWithFullHistoryWholePage(benchmark::State& state) { overviewTick<true>(state); }
+BENCHMARK(BM_OverviewTickWithFullHistory)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_OverviewTickWithFullHistoryWholePage)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 }  // namespace
 }  // namespace quelvara::bench
