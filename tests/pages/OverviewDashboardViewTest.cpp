@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -13,6 +14,7 @@
 #include "pages/monitoring/OverviewSystemTrend.h"
 #include "shell/AppTestSupport.h"
 #include "shell/common/DashboardCard.h"
+#include "shell/common/DashboardFont.h"
 #include "shell/common/TrendChartView.h"
 
 namespace quelvara {
@@ -109,6 +111,23 @@ TEST_F(OverviewPageTest, RowsAreKeptAcrossTicksAndAClickSelectsThenAsksForDiagno
     EXPECT_EQ(opened.count(), 1);
     settle();
     EXPECT_FALSE(row.isNull()) << "the page does not delete itself in its handler";
+}
+
+TEST_F(OverviewPageTest, LongCardTextsShrinkBeforeTheyAreCut) {
+    chooseLanguage("en");
+    auto page = makePage(1000, 700);
+    feedLinuxSamples(2);
+    OverviewMetricStrip& strip = *page->metricStrip();
+    const double full = fontPixelSize(systemFont(12));
+    for (std::size_t i = 0; i < 2; ++i) {
+        const QLabel& detail = *strip.detailLabel(i);
+        const double natural = QFontMetricsF(systemFont(12)).horizontalAdvance(detail.text());
+        const double size = fontPixelSize(detail.font());
+        if (natural > detail.contentsRect().width()) {
+            EXPECT_LT(size, full) << detail.text().toStdString();
+        }
+        EXPECT_GE(size, full * 0.72 - 0.01) << detail.text().toStdString();
+    }
 }
 
 TEST_F(OverviewPageTest, AttentionListShowsAtMostThreeTasks) {

@@ -95,7 +95,9 @@ OverviewAttentionRowButton::OverviewAttentionRowButton(QWidget* parent) : QAbstr
     texts->addWidget(pidLine_);
     auto* content = new QHBoxLayout;
     content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(8);
     content->addLayout(texts, 1);
+    content->setAlignment(texts, Qt::AlignVCenter);
     content->addWidget(badge_, 0, Qt::AlignVCenter);
     content->addWidget(cpu_, 0, Qt::AlignVCenter);
     auto* column = new QVBoxLayout(this);

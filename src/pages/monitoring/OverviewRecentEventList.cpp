@@ -89,6 +89,7 @@ OverviewEventRowView::OverviewEventRowView(QWidget* parent) : QWidget(parent) {
     content->setSpacing(12);
     content->addWidget(dot_, 0, Qt::AlignVCenter);
     content->addLayout(texts, 1);
+    content->setAlignment(texts, Qt::AlignVCenter);
     content->addWidget(time_, 0, Qt::AlignVCenter);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
