@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <cmath>
+
 #include "pages/live-diagnosis/CorrelationTrendChart.h"
 #include "pages/live-diagnosis/DiagnosisEvidenceView.h"
 #include "shell/AppTestSupport.h"
@@ -38,6 +41,52 @@ TEST_F(EvidenceViewTest, WaitsBeforeTheFirstSampleThenFollowsTheStore) {
     EXPECT_EQ(view.scopeRow(EvidenceScope::process)->badge()->text(), QStringLiteral("进程"));
     EXPECT_TRUE(view.chart()->hasValues());
     EXPECT_FALSE(view.chart()->series(QStringLiteral("temperature"))->markNewest);
+}
+
+// Five minutes of samples of a machine without temperature, rendered for a look
+// (<build>/rendered/diagnosis-evidence-*.png) and probed.
+TEST_F(EvidenceViewTest, RendersFiveMinutesWithTheProcessorAlone) {
+    double start = 1'700'000'000.0;
+    for (const char* language : {"zh-Hans", "en"}) {
+        chooseLanguage(language);
+        start += 1000;  // the second run's window holds only its own samples
+        for (int i = 0; i < 150; ++i) {
+            SystemMetricSample sample =
+                testing::hotSample(start + 2.0 * i, testing::busyProcess(300, "cc1plus", 95));
+            sample.cpuUsage = SensorReading<double>::available(40 + 25 * std::sin(i / 12.0), "/proc/stat CPU ticks");
+            sample.temperatureCelsius = SensorReading<double>::unsupported("没有温度通道");
+            sample.thermalState = SystemThermalState::unknown;
+            store->handle(sample);
+        }
+        store->selectTask(store->allTasks().front().id);
+        DiagnosisEvidenceView view(*store, DashboardLayoutMetrics::forSize(1440, 900));
+        view.resize(460, view.sizeHint().height());
+        view.show();
+        settle();
+        QImage image(view.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        view.render(&image);
+        testing::saveRendering(image, QStringLiteral("diagnosis-evidence-") + QString::fromLatin1(language));
+
+        CorrelationTrendChart& chart = *view.chart();
+        const double newest = store->latestSystemSample()->cpuUsage.value() ? *store->latestSystemSample()->cpuUsage.value() : 0;
+        const QPoint mark = chart.mapToPlot(300, newest).toPoint() + chart.mapTo(&view, QPoint(0, 0));
+        const QColor probe = image.pixelColor(mark);
+        EXPECT_LT(std::abs(probe.red() - DashboardPalette::danger.red) + std::abs(probe.green() - DashboardPalette::danger.green) +
+                      std::abs(probe.blue() - DashboardPalette::danger.blue),
+                  40)
+            << "the processor mark at the newest value";
+        // Nothing of the temperature colour anywhere in the plot.
+        const QRect plot = chart.plotRect().toAlignedRect().translated(chart.mapTo(&view, QPoint(0, 0)));
+        int warm = 0;
+        for (int y = plot.top(); y <= plot.bottom(); ++y) {
+            for (int x = plot.left(); x <= plot.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - 255) + std::abs(c.green() - 159) + std::abs(c.blue() - 10) < 30) ++warm;
+            }
+        }
+        EXPECT_EQ(warm, 0);
+    }
 }
 
 TEST_F(EvidenceViewTest, EnglishTexts) {
