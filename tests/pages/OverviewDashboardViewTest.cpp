@@ -15,6 +15,7 @@
 #include "shell/AppTestSupport.h"
 #include "shell/common/DashboardCard.h"
 #include "shell/common/DashboardFont.h"
+#include "shell/common/OneLineLabel.h"
 #include "shell/common/TrendChartView.h"
 
 namespace quelvara {
@@ -120,9 +121,9 @@ TEST_F(OverviewPageTest, LongCardTextsShrinkBeforeTheyAreCut) {
     OverviewMetricStrip& strip = *page->metricStrip();
     const double full = fontPixelSize(systemFont(12));
     for (std::size_t i = 0; i < 2; ++i) {
-        const QLabel& detail = *strip.detailLabel(i);
+        const OneLineLabel& detail = *strip.detailLabel(i);
         const double natural = QFontMetricsF(systemFont(12)).horizontalAdvance(detail.text());
-        const double size = fontPixelSize(detail.font());
+        const double size = fontPixelSize(detail.displayedFont());
         if (natural > detail.contentsRect().width()) {
             EXPECT_LT(size, full) << detail.text().toStdString();
         }

@@ -87,42 +87,6 @@ std::array<OverviewMetricCard, 4> overviewMetricCards(const SystemMetricSample* 
 
 namespace {
 
-// One line that first shrinks, down to 72 % of its size, and only then elides.
-class ShrinkingLabel : public OneLineLabel {
-public:
-    ShrinkingLabel(const QFont& font, QWidget* parent) : OneLineLabel(parent), baseFont_(font) { setFont(font); }
-    void setShownText(const QString& text) {
-        if (text == this->text()) return;
-        setText(text);
-        fit();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        OneLineLabel::resizeEvent(event);
-        fit();
-    }
-
-private:
-    void fit() {
-        const double available = contentsRect().width();
-        const double full = fontPixelSize(baseFont_);
-        QFont font = baseFont_;
-        if (available > 0 && QFontMetricsF(font).horizontalAdvance(text()) > available) {
-            // Font sizes snap to steps; step down until the text fits or the floor is reached.
-            const double floor = full * 0.72;
-            double size = std::max(floor, full * available / QFontMetricsF(font).horizontalAdvance(text()));
-            setFontPixelSize(font, size);
-            while (size > floor && QFontMetricsF(font).horizontalAdvance(text()) > available) {
-                size = std::max(floor, size - 0.25);
-                setFontPixelSize(font, size);
-            }
-        }
-        if (font != this->font()) setFont(font);
-    }
-    QFont baseFont_;
-};
-
 QPixmap dotPixmap(SRGBColor color, double size, qreal ratio) {
     const int pixels = static_cast<int>(std::ceil(size * ratio));
     QPixmap pixmap(pixels, pixels);
@@ -151,9 +115,9 @@ OverviewMetricStrip::OverviewMetricStrip(QWidget* parent) : QWidget(parent) {
 
         card.dot = new QLabel(card.frame);
         card.dot->setFixedSize(8, 8);
-        card.value = new ShrinkingLabel(systemFont(22, QFont::DemiBold), card.frame);
-        // Its height stays that of the full size, so a shrunk text keeps the card's rows in place.
-        card.value->setFixedHeight(QFontMetrics(systemFont(22, QFont::DemiBold)).height());
+        card.value = new OneLineLabel(card.frame);
+        card.value->setFont(systemFont(22, QFont::DemiBold));
+        card.value->setMinimumScaleFactor(0.72);
         setTextColor(*card.value, DashboardPalette::primaryText);
         auto* valueRow = new QHBoxLayout;
         valueRow->setSpacing(8);
@@ -161,8 +125,9 @@ OverviewMetricStrip::OverviewMetricStrip(QWidget* parent) : QWidget(parent) {
         valueRow->addWidget(card.value, 1, Qt::AlignVCenter);
         body->addLayout(valueRow);
 
-        card.detail = new ShrinkingLabel(systemFont(12), card.frame);
-        card.detail->setFixedHeight(QFontMetrics(systemFont(12)).height());
+        card.detail = new OneLineLabel(card.frame);
+        card.detail->setFont(systemFont(12));
+        card.detail->setMinimumScaleFactor(0.72);
         setTextColor(*card.detail, DashboardPalette::secondaryText);
         body->addWidget(card.detail);
         body->addStretch(1);
@@ -180,8 +145,8 @@ void OverviewMetricStrip::setCards(const std::array<OverviewMetricCard, 4>& card
         }
         if (!widgets.shown || widgets.shown->fill != card.fill) widgets.frame->setFillOverride(card.fill.color());
         widgets.frame->setObjectName(toQString(card.objectName));
-        static_cast<ShrinkingLabel*>(widgets.value)->setShownText(toQString(card.value));
-        static_cast<ShrinkingLabel*>(widgets.detail)->setShownText(toQString(card.detail));
+        widgets.value->setText(toQString(card.value));
+        widgets.detail->setText(toQString(card.detail));
         // One element that speaks the detail, then the value.
         widgets.frame->setAccessibleName(toQString(card.accessibleName));
         widgets.shown = card;
@@ -190,6 +155,6 @@ void OverviewMetricStrip::setCards(const std::array<OverviewMetricCard, 4>& card
 
 QString OverviewMetricStrip::valueText(std::size_t index) const { return cards_[index].value->text(); }
 QString OverviewMetricStrip::detailText(std::size_t index) const { return cards_[index].detail->text(); }
-const QLabel* OverviewMetricStrip::detailLabel(std::size_t index) const { return cards_[index].detail; }
+const OneLineLabel* OverviewMetricStrip::detailLabel(std::size_t index) const { return cards_[index].detail; }
 
 }  // namespace quelvara

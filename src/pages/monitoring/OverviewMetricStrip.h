@@ -57,7 +57,7 @@ public:
     DashboardCard* card(std::size_t index) const { return cards_[index].frame; }
     QString valueText(std::size_t index) const;
     QString detailText(std::size_t index) const;
-    const QLabel* detailLabel(std::size_t index) const;
+    const OneLineLabel* detailLabel(std::size_t index) const;
 
 private:
     struct CardWidgets {
