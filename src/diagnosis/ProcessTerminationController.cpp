@@ -1,11 +1,8 @@
 #include "diagnosis/ProcessTerminationController.h"
 
 #include <cerrno>
-#include <unistd.h>
 
 #include "diagnosis/TextOrder.h"
-#include "platform/POSIXSignalSender.h"
-#include "platform/SystemProcessIdentityReader.h"
 #include "services/Localization.h"
 #include "services/MainExecutor.h"
 
@@ -19,12 +16,6 @@ ProcessTerminationController::ProcessTerminationController(
       currentUserID_(currentUserID),
       selfPID_(selfPID),
       exitVerificationIntervals_(std::move(exitVerificationIntervals)) {}
-
-ProcessTerminationController ProcessTerminationController::makeSystem() {
-    return ProcessTerminationController(std::make_shared<SystemProcessIdentityReader>(),
-                                        std::make_shared<POSIXSignalSender>(), static_cast<std::uint32_t>(getuid()),
-                                        static_cast<std::int32_t>(getpid()));
-}
 
 std::vector<Seconds> ProcessTerminationController::defaultExitVerificationIntervals() {
     return {Seconds(0.1), Seconds(0.15), Seconds(0.25), Seconds(0.5), Seconds(1.0)};

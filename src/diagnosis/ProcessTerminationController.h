@@ -10,8 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/ProcessIdentityReading.h"
-#include "platform/SignalSending.h"
+#include "sampling/ProcessIdentityReading.h"
+#include "sampling/SignalSending.h"
 #include "services/Date.h"
 
 namespace quelvara {
@@ -74,8 +74,6 @@ public:
                                  std::int32_t selfPID,
                                  std::vector<Seconds> exitVerificationIntervals = defaultExitVerificationIntervals());
 
-    // The program's own: /proc reader, pidfd sender, getuid(), getpid().
-    static ProcessTerminationController makeSystem();
     // 0.1, 0.15, 0.25, 0.5, 1.0 s.
     static std::vector<Seconds> defaultExitVerificationIntervals();
 

@@ -4,10 +4,9 @@
 #include <thread>
 
 #include "diagnosis/ProcessTerminationController.h"
-#include "platform/POSIXSignalSender.h"
-#include "platform/SystemProcessIdentityReader.h"
 #include "platform/TestChildProcess.h"
-#include "services/MainExecutor.h"
+#include "shell/CompositionRoot.h"
+#include "support/ManualExecutor.h"
 
 namespace quelvara {
 namespace {
@@ -18,7 +17,7 @@ using testing::TestChildProcess;
 // program would run them: the target comes from a read of the listed process.
 class TerminationEndToEnd : public ::testing::Test {
 protected:
-    ProcessTerminationController controller = ProcessTerminationController::makeSystem();
+    ProcessTerminationController controller = makeSystemTerminationController();
 
     ProcessTerminationTarget listed(const TestChildProcess& child) {
         const auto read = controller.identityReader().readTarget(child.pid());

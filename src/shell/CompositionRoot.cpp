@@ -1,21 +1,33 @@
-#include "platform/DefaultSampler.h"
+#include "shell/CompositionRoot.h"
+
+#include <unistd.h>
 
 #include <memory>
 
 #include "platform/AppleSMCSysfsController.h"
 #include "platform/DrmGPUBusyReader.h"
+#include "platform/POSIXSignalSender.h"
 #include "platform/ProcDiskStatsReader.h"
 #include "platform/ProcMeminfoReader.h"
 #include "platform/ProcStatCPUTickReader.h"
 #include "platform/SysfsNetworkCounterReader.h"
 #include "platform/SysfsPowerSupplyReader.h"
+#include "platform/SystemProcessIdentityReader.h"
 #include "platform/SystemProcessMetricReader.h"
 #include "platform/ThermalZoneReader.h"
+#include "sampling/AppleSiliconSensorProbe.h"
+#include "sampling/BatteryProbe.h"
+#include "sampling/CPUUsageProbe.h"
+#include "sampling/DiskIOProbe.h"
+#include "sampling/GPUUsageProbe.h"
+#include "sampling/MemoryUsageProbe.h"
+#include "sampling/NetworkIOProbe.h"
+#include "sampling/ProcessMetricsProbe.h"
 #include "sampling/ThermalStateProbe.h"
 
 namespace quelvara {
 
-std::shared_ptr<SystemMetricSampler> makeDefaultSystemSampler() {
+std::shared_ptr<SystemMetricSampler> makeSystemSampler() {
     return std::make_shared<SystemMetricSampler>(
         std::make_unique<MachCPUUsageProbe>(std::make_shared<ProcStatCPUTickReader>()),
         std::make_unique<ThermalStateProbe>(std::make_unique<ThermalZoneReader>()),
@@ -28,5 +40,17 @@ std::shared_ptr<SystemMetricSampler> makeDefaultSystemSampler() {
         std::make_unique<ProcessMetricsProbe>(std::make_shared<SystemProcessMetricReader>()),
         std::make_unique<IOPowerSourcesBatteryProbe>(std::make_shared<SysfsPowerSupplyReader>()), Seconds(10));
 }
+
+DashboardStore::MonitorFactory makeSystemMonitorFactory() {
+    return [](Seconds interval) { return LiveSystemMonitor(makeSystemSampler(), interval); };
+}
+
+ProcessTerminationController makeSystemTerminationController() {
+    return ProcessTerminationController(std::make_shared<SystemProcessIdentityReader>(),
+                                        std::make_shared<POSIXSignalSender>(), static_cast<std::uint32_t>(getuid()),
+                                        static_cast<std::int32_t>(getpid()));
+}
+
+SystemComposition makeSystemComposition() { return {makeSystemTerminationController(), makeSystemMonitorFactory()}; }
 
 }  // namespace quelvara

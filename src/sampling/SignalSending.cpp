@@ -1,4 +1,4 @@
-#include "platform/SignalSending.h"
+#include "sampling/SignalSending.h"
 
 #include <csignal>
 #include <utility>

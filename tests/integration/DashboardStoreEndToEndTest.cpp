@@ -10,8 +10,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "StoreTestSupport.h"
+#include "diagnosis/StoreTestSupport.h"
 #include "platform/SystemProcessIdentityReader.h"
+#include "shell/CompositionRoot.h"
 
 extern char** environ;
 
@@ -71,7 +72,8 @@ TEST_F(DashboardStoreEndToEnd, EndsARealChildAndWatchesTheRecovery) {
     ManualExecutor executor;
     auto script = std::make_shared<ProbeScript>();
     DashboardStore store(executor, makeScriptedMonitor(script, Seconds(2)), MonitoringInterval::twoSeconds,
-                         ProcessTerminationController::makeSystem());
+                         makeSystemTerminationController(),
+                         [script](Seconds interval) { return makeScriptedMonitor(script, interval); });
 
     ProcessMetric metric;
     metric.identity = listed->identity;
@@ -119,6 +121,8 @@ TEST_F(DashboardStoreEndToEnd, EndsARealChildAndWatchesTheRecovery) {
 namespace quelvara::storetest {
 namespace {
 
+using namespace std::chrono_literals;
+
 bool treeHoldsPID(const std::vector<DashboardProcessNode>& nodes, std::int32_t pid) {
     for (const auto& node : nodes) {
         if (node.pid == pid || treeHoldsPID(node.children, pid)) return true;
@@ -126,13 +130,13 @@ bool treeHoldsPID(const std::vector<DashboardProcessNode>& nodes, std::int32_t p
     return false;
 }
 
-// The default monitor over this machine's real probes: samples reach the store through
+// The system monitor over this machine's real probes: samples reach the store through
 // the executor and become tasks of this machine's processes (the first sample, whose
 // rates are all zero, is ranked empty; the second is not).
 TEST_F(DashboardStoreEndToEnd, BuildsTasksFromThisMachinesProcesses) {
     ManualExecutor executor;
-    DashboardStore store(executor, std::nullopt, MonitoringInterval::twoSeconds,
-                         ProcessTerminationController::makeSystem());
+    DashboardStore store(executor, std::nullopt, MonitoringInterval::twoSeconds, makeSystemTerminationController(),
+                         makeSystemMonitorFactory());
     store.startMonitoring();
     for (int received = 0; received < 2;) {
         ASSERT_TRUE(executor.waitForPost(std::chrono::seconds(20)));
@@ -150,6 +154,31 @@ TEST_F(DashboardStoreEndToEnd, BuildsTasksFromThisMachinesProcesses) {
         return treeHoldsPID(task.processTree, static_cast<std::int32_t>(getpid()));
     });
     EXPECT_TRUE(listsThisTest);
+}
+
+class DashboardStoreOnThisMachine : public quelvara::testing::DerivedTest {};
+
+TEST_F(DashboardStoreOnThisMachine, ANewIntervalStartsOverWithFreshProbes) {
+    ManualExecutor executor;
+    DashboardStore store(executor, std::nullopt, MonitoringInterval::tenSeconds,
+                         makeSystemTerminationController(), makeSystemMonitorFactory());
+    const auto firstSampler = store.monitor().sampler();
+    store.startMonitoring();
+    ASSERT_TRUE(executor.waitForPost(10s));
+    executor.runPending();
+    ASSERT_TRUE(store.latestSystemSample());
+    // A counter probe has nothing to compare with on its first read.
+    EXPECT_TRUE(store.latestSystemSample()->cpuUsage.isWarmingUp());
+
+    store.setMonitoringInterval(MonitoringInterval::fiveSeconds);
+    EXPECT_NE(store.monitor().sampler(), firstSampler);
+    for (int attempt = 0; attempt < 200 && store.sampleHistory().samples().size() < 2; ++attempt) {
+        executor.waitForPost(50ms);
+        executor.runPending();
+    }
+    ASSERT_EQ(store.sampleHistory().samples().size(), 2u);
+    EXPECT_TRUE(store.latestSystemSample()->cpuUsage.isWarmingUp());
+    store.shutdown();
 }
 
 }  // namespace
