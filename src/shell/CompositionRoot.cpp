@@ -3,9 +3,10 @@
 #include <unistd.h>
 
 #include <memory>
+#include <utility>
 
-#include "platform/AppleSMCSysfsController.h"
 #include "platform/DrmGPUBusyReader.h"
+#include "platform/HwmonReader.h"
 #include "platform/POSIXSignalSender.h"
 #include "platform/ProcDiskStatsReader.h"
 #include "platform/ProcMeminfoReader.h"
@@ -27,12 +28,11 @@
 
 namespace quelvara {
 
-std::shared_ptr<SystemMetricSampler> makeSystemSampler() {
+std::shared_ptr<SystemMetricSampler> makeSystemSampler(const SystemRoots& roots) {
     return std::make_shared<SystemMetricSampler>(
         std::make_unique<MachCPUUsageProbe>(std::make_shared<ProcStatCPUTickReader>()),
         std::make_unique<ThermalStateProbe>(std::make_unique<ThermalZoneReader>()),
-        std::make_unique<AppleSiliconSensorProbe>(std::make_shared<AppleSMCSysfsController>(),
-                                                  std::make_shared<SystemProcessorBrandReader>()),
+        std::make_unique<AppleSiliconSensorProbe>(std::make_shared<HwmonReader>(roots.hardwareMonitors)),
         std::make_unique<GPUUsageProbe>(std::make_shared<DrmGPUBusyReader>()),
         std::make_unique<DiskIOProbe>(std::make_shared<ProcDiskStatsReader>()),
         std::make_unique<MemoryUsageProbe>(std::make_shared<ProcMeminfoReader>()),
@@ -41,8 +41,8 @@ std::shared_ptr<SystemMetricSampler> makeSystemSampler() {
         std::make_unique<IOPowerSourcesBatteryProbe>(std::make_shared<SysfsPowerSupplyReader>()), Seconds(10));
 }
 
-DashboardStore::MonitorFactory makeSystemMonitorFactory() {
-    return [](Seconds interval) { return LiveSystemMonitor(makeSystemSampler(), interval); };
+DashboardStore::MonitorFactory makeSystemMonitorFactory(SystemRoots roots) {
+    return [roots = std::move(roots)](Seconds interval) { return LiveSystemMonitor(makeSystemSampler(roots), interval); };
 }
 
 ProcessTerminationController makeSystemTerminationController() {
@@ -51,6 +51,8 @@ ProcessTerminationController makeSystemTerminationController() {
                                         static_cast<std::int32_t>(getpid()));
 }
 
-SystemComposition makeSystemComposition() { return {makeSystemTerminationController(), makeSystemMonitorFactory()}; }
+SystemComposition makeSystemComposition(const SystemRoots& roots) {
+    return {makeSystemTerminationController(), makeSystemMonitorFactory(roots)};
+}
 
 }  // namespace quelvara

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 #include "diagnosis/DashboardStore.h"
@@ -12,10 +13,15 @@ namespace quelvara {
 // the signal sender are wired to the core. Nothing else builds them; tests that want
 // this machine ask for it here.
 
+// Where the readers look; a test may point one at a fixture tree.
+struct SystemRoots {
+    std::filesystem::path hardwareMonitors = "/sys/class/hwmon";
+};
+
 // A sampler over this machine's probes, each fresh, the battery read at most every 10 s.
-std::shared_ptr<SystemMetricSampler> makeSystemSampler();
+std::shared_ptr<SystemMetricSampler> makeSystemSampler(const SystemRoots& roots = {});
 // A monitor over a new system sampler for each interval asked for.
-DashboardStore::MonitorFactory makeSystemMonitorFactory();
+DashboardStore::MonitorFactory makeSystemMonitorFactory(SystemRoots roots = {});
 // The /proc identity reader, the pidfd sender, getuid() and getpid().
 ProcessTerminationController makeSystemTerminationController();
 
@@ -24,6 +30,6 @@ struct SystemComposition {
     ProcessTerminationController terminationController;
     DashboardStore::MonitorFactory monitorFactory;
 };
-SystemComposition makeSystemComposition();
+SystemComposition makeSystemComposition(const SystemRoots& roots = {});
 
 }  // namespace quelvara
