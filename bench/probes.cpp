@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/DrmGPUBusyReader.h"
+#include "platform/HwmonReader.h"
 #include "platform/ProcDiskStatsReader.h"
 #include "platform/ProcMeminfoReader.h"
 #include "platform/ProcStatCPUTickReader.h"
@@ -10,6 +11,14 @@
 
 namespace quelvara {
 namespace {
+
+// Processor temperature and fans from the hardware monitors of a desktop with four
+// devices (the AMD fixture tree: k10temp, nct6775 fans, amdgpu, nvme).
+void hardwareMonitors(benchmark::State& state) {
+    AppleSiliconSensorProbe probe(std::make_shared<HwmonReader>(QUELVARA_FIXTURE_DIR "/hwmon-amd-desktop"));
+    for (auto _ : state) benchmark::DoNotOptimize(probe.readSensors());
+}
+BENCHMARK(hardwareMonitors)->Unit(benchmark::kMicrosecond);
 
 void cpuUsage(benchmark::State& state) {
     MachCPUUsageProbe probe(std::make_shared<ProcStatCPUTickReader>());

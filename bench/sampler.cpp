@@ -21,7 +21,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/DefaultSampler.h"
+#include "shell/CompositionRoot.h"
 #include "platform/SystemProcessMetricReader.h"
 #include "sampling/ProcessMetricsProbe.h"
 #include "services/UnitFormatters.h"
@@ -219,7 +219,7 @@ int main() {
 
     // One full default sample with every probe, the second of a fresh sampler so rates exist.
     if (status == 0) {
-        const auto sampler = makeDefaultSystemSampler();
+        const auto sampler = makeSystemSampler();
         sampler->sample(currentDate());
         ::usleep(200'000);
         const double start = cpuSeconds();

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "diagnosis/DashboardStore.h"
-#include "services/MainExecutor.h"
+#include "shell/CompositionRoot.h"
+#include "support/ManualExecutor.h"
 
 namespace quelvara {
 namespace {
@@ -71,7 +72,7 @@ SystemMetricSample makeSample(double seconds, std::vector<ProcessMetric> process
 
 std::unique_ptr<DashboardStore> makeStore(ManualExecutor& executor) {
     return std::make_unique<DashboardStore>(executor, std::nullopt, MonitoringInterval::twoSeconds,
-                                            ProcessTerminationController::makeSystem());
+                                            makeSystemTerminationController(), makeSystemMonitorFactory());
 }
 
 // First, so that no earlier benchmark's memory is counted.

@@ -1,9 +1,9 @@
 #include "diagnosis/DashboardStore.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <unordered_set>
 
-#include "platform/DefaultSampler.h"
 #include "services/Localization.h"
 
 namespace quelvara {
@@ -31,6 +31,11 @@ bool isForced(const DashboardPendingTermination& request) {
     return request.mode == ProcessTerminationSignal::forced;
 }
 
+DashboardStore::MonitorFactory& requiredFactory(DashboardStore::MonitorFactory& factory) {
+    if (!factory) throw std::invalid_argument("DashboardStore needs a monitor factory");
+    return factory;
+}
+
 }  // namespace
 
 DashboardStore::DashboardStore(MainExecutor& executor, std::optional<LiveSystemMonitor> monitor,
@@ -38,8 +43,8 @@ DashboardStore::DashboardStore(MainExecutor& executor, std::optional<LiveSystemM
                                MonitorFactory monitorFactory, DashboardIncidentTracker incidentTracker)
     : executor_(executor),
       monitoringInterval_(interval),
-      monitor_(monitor ? std::move(*monitor) : LiveSystemMonitor(makeDefaultSampler(), duration(interval))),
-      monitorFactory_(monitorFactory ? std::move(monitorFactory) : MonitorFactory(&DashboardStore::defaultMonitorFactory)),
+      monitor_(monitor ? std::move(*monitor) : requiredFactory(monitorFactory)(duration(interval))),
+      monitorFactory_(std::move(requiredFactory(monitorFactory))),
       terminationController_(std::move(terminationController)),
       incidentTracker_(std::move(incidentTracker)) {}
 
@@ -47,12 +52,6 @@ DashboardStore::~DashboardStore() {
     // Jobs still queued for this store (samples, exit checks) find it gone.
     liveness_.reset();
     shutdown();
-}
-
-std::shared_ptr<SystemMetricSampler> DashboardStore::makeDefaultSampler() { return makeDefaultSystemSampler(); }
-
-LiveSystemMonitor DashboardStore::defaultMonitorFactory(Seconds interval) {
-    return LiveSystemMonitor(makeDefaultSampler(), interval);
 }
 
 // MARK: Observed assignments

@@ -54,20 +54,15 @@ public:
     static constexpr double previousScoreWeight = 0.65;
     static constexpr std::size_t liveTaskCount = 4;
 
-    // Without a monitor the store builds one over `makeDefaultSampler()`. `monitorFactory`
-    // builds the monitor for a new interval (the default one over fresh default probes);
-    // `incidentTracker` is the empty tracker to start with.
+    // The store builds no probe of its own: `monitorFactory` (required, else
+    // std::invalid_argument) builds the monitor for an interval, also the initial one
+    // when `monitor` is absent. `incidentTracker` is the empty tracker to start with.
     DashboardStore(MainExecutor& executor, std::optional<LiveSystemMonitor> monitor, MonitoringInterval interval,
-                   ProcessTerminationController terminationController, MonitorFactory monitorFactory = {},
+                   ProcessTerminationController terminationController, MonitorFactory monitorFactory,
                    DashboardIncidentTracker incidentTracker = DashboardIncidentTracker());
     ~DashboardStore();
     DashboardStore(const DashboardStore&) = delete;
     DashboardStore& operator=(const DashboardStore&) = delete;
-
-    // A new sampler over the default probes, each in its initial state.
-    static std::shared_ptr<SystemMetricSampler> makeDefaultSampler();
-    // A monitor over a new default sampler.
-    static LiveSystemMonitor defaultMonitorFactory(Seconds interval);
 
     StoreObservation& observation() { return registrar_; }
 

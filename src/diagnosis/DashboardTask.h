@@ -8,7 +8,7 @@
 
 #include "diagnosis/ApplicationLoad.h"
 #include "diagnosis/TaskClassification.h"
-#include "platform/SignalSending.h"
+#include "sampling/SignalSending.h"
 
 namespace quelvara {
 

@@ -13,16 +13,6 @@ constexpr std::array metricIDs{DataSourceMetricID::battery, DataSourceMetricID::
                                DataSourceMetricID::gpu,     DataSourceMetricID::memory,
                                DataSourceMetricID::disk};
 
-template <class Enum, std::size_t N>
-std::optional<Enum> fromRaw(const std::array<Enum, N>& all, std::string_view raw) {
-    for (const Enum value : all) {
-        if (rawValue(value) == raw) {
-            return value;
-        }
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::span<const DashboardTimeRange> allDashboardTimeRanges() { return timeRanges; }
@@ -35,8 +25,6 @@ std::string_view rawValue(DashboardTimeRange range) {
     }
     return "5 分钟";
 }
-
-std::optional<DashboardTimeRange> dashboardTimeRangeFromRaw(std::string_view raw) { return fromRaw(timeRanges, raw); }
 
 double seconds(DashboardTimeRange range) {
     switch (range) {
@@ -61,7 +49,5 @@ std::string_view rawValue(DataSourceMetricID id) {
     }
     return "battery";
 }
-
-std::optional<DataSourceMetricID> dataSourceMetricIDFromRaw(std::string_view raw) { return fromRaw(metricIDs, raw); }
 
 }  // namespace quelvara

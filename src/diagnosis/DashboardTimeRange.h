@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <span>
 #include <string_view>
 
@@ -11,7 +10,6 @@ enum class DashboardTimeRange { fiveMinutes, thirtyMinutes, oneHour };
 
 std::span<const DashboardTimeRange> allDashboardTimeRanges();
 std::string_view rawValue(DashboardTimeRange range);
-std::optional<DashboardTimeRange> dashboardTimeRangeFromRaw(std::string_view raw);
 double seconds(DashboardTimeRange range);
 
 // The kinds of data source, in display order; the key of the store's record of
@@ -20,6 +18,5 @@ enum class DataSourceMetricID { battery, temperature, fan, cpu, gpu, memory, dis
 
 std::span<const DataSourceMetricID> allDataSourceMetricIDs();
 std::string_view rawValue(DataSourceMetricID id);
-std::optional<DataSourceMetricID> dataSourceMetricIDFromRaw(std::string_view raw);
 
 }  // namespace quelvara

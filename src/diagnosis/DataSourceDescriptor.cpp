@@ -91,6 +91,12 @@ DataSourceDescriptor readingRow(SourceNames names, const SensorReading<Value>* r
     return row;
 }
 
+// The technical name of a hardware-monitor row: the source read when there is a value.
+std::string hardwareMonitorName(const SensorReading<double>* reading) {
+    if (reading != nullptr && reading->source() != nullptr) return localizedFormat("%@（只读）", {*reading->source()});
+    return localized("硬件监控芯片（hwmon）（只读）");
+}
+
 std::string timeRemaining(const SensorReading<int>& minutes) {
     return formatRemainingMinutes(*minutes.value());
 }
@@ -111,14 +117,13 @@ std::vector<DataSourceDescriptor> dataSourceDescriptors(const SystemMetricSample
     std::vector<DataSourceDescriptor> rows;
     rows.reserve(7);
     rows.push_back(batteryRow(latest ? latest->batteryPower : BatteryPowerReadings::waitingForFirstRead()));
-    // Heat and fans are read only from a Mac's own controller (the applesmc driver),
-    // so these two rows keep the hardware's names.
-    rows.push_back(readingRow({DataSourceMetricID::temperature, localized("温度"), localized("Apple CPU 温度传感器"),
-                               localized("AppleSMC（只读）")},
+    // Heat and fans come from the kernel's hardware monitors; a reading names the driver it read.
+    rows.push_back(readingRow({DataSourceMetricID::temperature, localized("温度"), localized("CPU 温度传感器"),
+                               hardwareMonitorName(reading(&SystemMetricSample::temperatureCelsius))},
                               reading(&SystemMetricSample::temperatureCelsius), cadence));
-    rows.push_back(readingRow(
-        {DataSourceMetricID::fan, localized("风扇"), localized("Mac 风扇传感器"), localized("AppleSMC（只读）")},
-        reading(&SystemMetricSample::fanRPM), cadence));
+    rows.push_back(readingRow({DataSourceMetricID::fan, localized("风扇"), localized("风扇传感器"),
+                               hardwareMonitorName(reading(&SystemMetricSample::fanRPM))},
+                              reading(&SystemMetricSample::fanRPM), cadence));
     rows.push_back(readingRow({DataSourceMetricID::cpu, "CPU", localized("系统统计"), "/proc/stat"},
                               reading(&SystemMetricSample::cpuUsage), cadence));
     rows.push_back(readingRow({DataSourceMetricID::gpu, "GPU", localized("图形系统统计"), GPUUsageProbe::sourceLabel},

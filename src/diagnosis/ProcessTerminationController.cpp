@@ -1,11 +1,8 @@
 #include "diagnosis/ProcessTerminationController.h"
 
 #include <cerrno>
-#include <unistd.h>
 
 #include "diagnosis/TextOrder.h"
-#include "platform/POSIXSignalSender.h"
-#include "platform/SystemProcessIdentityReader.h"
 #include "services/Localization.h"
 #include "services/MainExecutor.h"
 

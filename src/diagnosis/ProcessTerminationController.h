@@ -10,8 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/ProcessIdentityReading.h"
-#include "platform/SignalSending.h"
+#include "sampling/ProcessIdentityReading.h"
+#include "sampling/SignalSending.h"
 #include "services/Date.h"
 
 namespace quelvara {
@@ -85,9 +85,6 @@ public:
                                  std::vector<Seconds> exitVerificationIntervals = defaultExitVerificationIntervals(),
                                  std::optional<RootLoginSession> rootLoginSession = std::nullopt);
 
-    // The program's own: /proc reader, pidfd sender, getuid(), getpid(), and its own login
-    // session for the rule under root.
-    static ProcessTerminationController makeSystem();
     // 0.1, 0.15, 0.25, 0.5, 1.0 s.
     static std::vector<Seconds> defaultExitVerificationIntervals();
 

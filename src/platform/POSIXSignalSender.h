@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SignalSending.h"
+#include "sampling/SignalSending.h"
 
 namespace quelvara {
 

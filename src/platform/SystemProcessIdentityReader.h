@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/ProcFsProcessReader.h"
-#include "platform/ProcessIdentityReading.h"
+#include "sampling/ProcessIdentityReading.h"
 
 namespace quelvara {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -8,44 +9,70 @@
 #include <vector>
 
 #include "sampling/Probes.h"
-#include "sampling/SMCController.h"
 
 namespace quelvara {
 
-// The processor's brand text ("Apple M2 Pro", a board model), if the system names one.
-class ProcessorBrandReading {
+// One temperature or fan channel of a hardware-monitor device, as read: its number
+// N (temp<N>_…, fan<N>_…), its label, and the raw input (millidegrees Celsius or
+// RPM) or why there is none.
+struct HwmonChannel {
+    int index = 0;
+    std::optional<std::string> label;  // absent when there is no readable label file
+    std::optional<std::int64_t> value;
+    int error = 0;  // the errno of a failed input read; 0 with no value: not a number
+    bool operator==(const HwmonChannel&) const = default;
+};
+
+// One hardware-monitor device: its driver name and its channels in number order.
+struct HwmonDevice {
+    std::string name;
+    std::vector<HwmonChannel> temperatures;
+    std::vector<HwmonChannel> fans;
+    bool operator==(const HwmonDevice&) const = default;
+};
+
+// Every device in a fixed order; `error` is the errno when the class itself could not be listed.
+struct HwmonListing {
+    std::vector<HwmonDevice> devices;
+    int error = 0;
+    bool operator==(const HwmonListing&) const = default;
+};
+
+// The kernel's hardware monitors (on Linux the system management controller is one of them).
+class HardwareMonitorReading {
 public:
-    virtual ~ProcessorBrandReading() = default;
-    virtual std::optional<std::string> cpuBrandString() = 0;
+    virtual ~HardwareMonitorReading() = default;
+    virtual HwmonListing readHardwareMonitors() = 0;
 };
 
-enum class ChipGeneration { m1, m2, m3, m4, m5 };
+// The processor's temperature driver families, in the order they are tried.
+enum class ProcessorSensorFamily { intelCoretemp, amdK10temp, appleSMC, systemOnChip, acpiThermalZone };
 
-struct SMCKeyValue {
-    std::vector<std::uint8_t> bytes;  // at most 32
-    std::string dataType;
-    bool operator==(const SMCKeyValue&) const = default;
+// The chosen family's processor channels, in reading order; what the key list was.
+struct ProcessorChannels {
+    ProcessorSensorFamily family = ProcessorSensorFamily::acpiThermalZone;
+    std::string driver;  // the hwmon name of the devices read
+    std::vector<HwmonChannel> channels;
 };
 
-// Processor temperature and fan speed from the system management controller.
-// Keeps no state: every read opens a connection and closes it again.
+// Processor temperature and fan speed from the hardware monitors. Keeps no state:
+// every read lists the devices afresh.
 class AppleSiliconSensorProbe final : public AppleSensorProbing {
 public:
-    AppleSiliconSensorProbe(std::shared_ptr<SMCServiceOpening> controller, std::shared_ptr<ProcessorBrandReading> brand);
+    explicit AppleSiliconSensorProbe(std::shared_ptr<HardwareMonitorReading> monitors);
 
     AppleSensorReadings readSensors() override;
 
-    SensorReading<double> readCPUTemperature(SMCConnection& connection);
-    SensorReading<double> readFanSpeed(SMCConnection& connection);
-    static std::optional<SMCKeyValue> readKey(std::string_view key, SMCConnection& connection);
-    static std::optional<SMCKeyData> callSMC(const SMCKeyData& request, SMCConnection& connection);
-    static std::optional<double> decodeValue(std::span<const std::uint8_t> bytes, std::string_view dataType);
+    static SensorReading<double> readCPUTemperature(std::span<const HwmonDevice> devices);
+    static SensorReading<double> readFanSpeed(std::span<const HwmonDevice> devices);
 
-    std::optional<std::string> cpuBrandString();
-    static std::vector<std::string> brandTokens(std::string_view brand);
-    static std::optional<ChipGeneration> chipGeneration(std::string_view brand);
-    static std::span<const std::string_view> cpuTemperatureKeys(ChipGeneration generation);
-    static std::span<const std::string_view> smcServiceNames();
+    // The first family, in order, that has a processor channel on some device; none when no device has one.
+    static std::optional<ProcessorChannels> chipGeneration(std::span<const HwmonDevice> devices);
+    // Whether a channel of a device of `family` is one of the processor's.
+    static bool isProcessorChannel(ProcessorSensorFamily family, const HwmonChannel& channel);
+    static std::optional<ProcessorSensorFamily> family(std::string_view driverName);
+    // Fans of every device in device order, at most this many.
+    static constexpr std::size_t kMaxFans = 8;
 
     static std::optional<double> averageCPUTemperature(std::span<const double> values);
     static std::optional<double> fanSpeed(std::span<const double> values);
@@ -53,8 +80,7 @@ public:
     static std::optional<double> median(std::vector<double> values);
 
 private:
-    std::shared_ptr<SMCServiceOpening> controller_;
-    std::shared_ptr<ProcessorBrandReading> brand_;
+    std::shared_ptr<HardwareMonitorReading> monitors_;
 };
 
 }  // namespace quelvara

@@ -12,15 +12,13 @@
 #include "sampling/LoginSession.h"
 #include "sampling/SensorReading.h"
 #include "services/Date.h"
+#include "services/MonitoringInterval.h"
 #include "services/RedactedCommandSummary.h"
 
 namespace quelvara {
 
 enum class SystemThermalState { nominal, fair, serious, critical, unknown };
 std::string_view rawValue(SystemThermalState state);
-std::optional<SystemThermalState> thermalStateFromRaw(std::string_view raw);
-// The operating system's levels 0…3; anything else is unknown.
-SystemThermalState thermalStateFromSystemLevel(long level);
 
 struct SystemMemoryUsage {
     std::uint64_t usedBytes = 0;
@@ -99,13 +97,6 @@ struct SystemMetricSample {
     std::vector<ProcessMetric> processMetrics;
     bool operator==(const SystemMetricSample&) const = default;
 };
-
-enum class MonitoringInterval { twoSeconds, fiveSeconds, tenSeconds };
-std::string_view rawValue(MonitoringInterval interval);
-std::optional<MonitoringInterval> monitoringIntervalFromRaw(std::string_view raw);
-std::span<const MonitoringInterval> allMonitoringIntervals();
-int wholeSeconds(MonitoringInterval interval);
-inline Seconds duration(MonitoringInterval interval) { return Seconds(wholeSeconds(interval)); }
 
 }  // namespace quelvara
 

@@ -68,23 +68,4 @@ BatteryPowerReadings SystemMetricSampler::batteryPowerLocked(Date at) {
     return *cachedBatteryPower_;
 }
 
-template <class Probe>
-void SystemMetricSampler::replace(std::unique_ptr<Probe>& slot, std::unique_ptr<Probe> probe) {
-    auto checked = required(std::move(probe));
-    std::lock_guard lock(mutex_);
-    slot = std::move(checked);
-}
-
-void SystemMetricSampler::replaceCPUProbe(std::unique_ptr<CPUUsageProbing> probe) { replace(cpuProbe_, std::move(probe)); }
-void SystemMetricSampler::replaceDiskProbe(std::unique_ptr<DiskIOProbing> probe) { replace(diskProbe_, std::move(probe)); }
-void SystemMetricSampler::replaceNetworkProbe(std::unique_ptr<NetworkIOProbing> probe) {
-    replace(networkProbe_, std::move(probe));
-}
-void SystemMetricSampler::replaceProcessProbe(std::unique_ptr<ProcessMetricsProbing> probe) {
-    replace(processProbe_, std::move(probe));
-}
-void SystemMetricSampler::replaceBatteryProbe(std::unique_ptr<BatteryPowerProbing> probe) {
-    replace(batteryProbe_, std::move(probe));
-}
-
 }  // namespace quelvara

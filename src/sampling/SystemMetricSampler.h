@@ -35,28 +35,19 @@ public:
 
     Seconds batteryRefreshInterval() const { return batteryRefreshInterval_; }
 
-    // The probes that may be swapped for another implementation (not null).
-    void replaceCPUProbe(std::unique_ptr<CPUUsageProbing> probe);
-    void replaceDiskProbe(std::unique_ptr<DiskIOProbing> probe);
-    void replaceNetworkProbe(std::unique_ptr<NetworkIOProbing> probe);
-    void replaceProcessProbe(std::unique_ptr<ProcessMetricsProbing> probe);
-    void replaceBatteryProbe(std::unique_ptr<BatteryPowerProbing> probe);
-
 private:
     BatteryPowerReadings batteryPowerLocked(Date at);
-    template <class Probe>
-    void replace(std::unique_ptr<Probe>& slot, std::unique_ptr<Probe> probe);
 
     std::mutex mutex_;
-    std::unique_ptr<CPUUsageProbing> cpuProbe_;
+    const std::unique_ptr<CPUUsageProbing> cpuProbe_;
     const std::unique_ptr<ThermalStateProbing> thermalProbe_;
     const std::unique_ptr<AppleSensorProbing> sensorProbe_;
     const std::unique_ptr<GPUUsageProbing> gpuProbe_;
-    std::unique_ptr<DiskIOProbing> diskProbe_;
+    const std::unique_ptr<DiskIOProbing> diskProbe_;
     const std::unique_ptr<MemoryUsageProbing> memoryProbe_;
-    std::unique_ptr<NetworkIOProbing> networkProbe_;
-    std::unique_ptr<ProcessMetricsProbing> processProbe_;
-    std::unique_ptr<BatteryPowerProbing> batteryProbe_;
+    const std::unique_ptr<NetworkIOProbing> networkProbe_;
+    const std::unique_ptr<ProcessMetricsProbing> processProbe_;
+    const std::unique_ptr<BatteryPowerProbing> batteryProbe_;
     const Seconds batteryRefreshInterval_;
     std::optional<BatteryPowerReadings> cachedBatteryPower_;
     std::optional<Date> lastBatteryProbeAt_;

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string_view>
 
-#include "sampling/SampleModel.h"
 #include "services/Localization.h"
+#include "services/MonitoringInterval.h"
 #include "services/Observation.h"
 #include "services/UserDefaults.h"
 

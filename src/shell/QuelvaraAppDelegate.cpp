@@ -24,13 +24,13 @@
 namespace quelvara {
 
 QuelvaraAppDelegate::QuelvaraAppDelegate(MainExecutor& executor, std::shared_ptr<UserDefaults> defaults,
-                                         ProcessTerminationController terminationController, Options options,
-                                         QObject* parent)
+                                         ProcessTerminationController terminationController,
+                                         MonitorFactory monitorFactory, Options options, QObject* parent)
     : QObject(parent),
       defaults_(std::move(defaults)),
       preferences_(std::make_unique<AppPreferences>(defaults_)),
-      store_(std::make_unique<DashboardStore>(executor, std::move(options.monitor),
-                                              preferences_->monitoringInterval(), std::move(terminationController))),
+      store_(std::make_unique<DashboardStore>(executor, std::nullopt, preferences_->monitoringInterval(),
+                                              std::move(terminationController), std::move(monitorFactory))),
       adapter_(std::make_unique<DashboardStoreAdapter>(store_->observation())),
       arguments_(std::move(options.arguments)),
       allowTray_(options.allowTray),

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <functional>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,16 +38,18 @@ public:
         std::vector<std::string> arguments;
         // Use the system tray when one is available (tests turn it off).
         bool allowTray = true;
-        // A monitor to start from instead of the default one (tests).
-        std::optional<LiveSystemMonitor> monitor;
         // Whether a tray host is there (default: QSystemTrayIcon's own answer, for SNI and XEmbed
         // hosts alike) and how often to ask again while there is none.
         std::function<bool()> trayAvailable = nullptr;
         int trayWatchIntervalMs = 2000;
     };
+    // The store's monitor for an interval (DashboardStore::MonitorFactory).
+    using MonitorFactory = std::function<LiveSystemMonitor(Seconds interval)>;
 
+    // The controller and the monitor factory come from the composition root (or a test).
     QuelvaraAppDelegate(MainExecutor& executor, std::shared_ptr<UserDefaults> defaults,
-                        ProcessTerminationController terminationController, Options options, QObject* parent = nullptr);
+                        ProcessTerminationController terminationController, MonitorFactory monitorFactory,
+                        Options options, QObject* parent = nullptr);
     ~QuelvaraAppDelegate() override;
 
     // Start-up once the event loop can run: monitoring when asked for, the window, the tray.

@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "diagnosis/ProcessTerminationController.h"
 #include "platform/qt/QtServices.h"
 #include "services/LocaleService.h"
 #include "services/UserDefaults.h"
+#include "shell/CompositionRoot.h"
 #include "shell/DashboardSizeOption.h"
 #include "shell/QuelvaraAppDelegate.h"
 #include "shell/QuelvaraMenuBar.h"
@@ -60,8 +61,9 @@ int main(int argc, char* argv[]) {
                      &QCoreApplication::quit);
 
     quelvara::QtMainExecutor executor;
-    quelvara::QuelvaraAppDelegate delegate(executor, defaults, quelvara::ProcessTerminationController::makeSystem(),
-                                           {arguments, true, std::nullopt});
+    quelvara::SystemComposition system = quelvara::makeSystemComposition();
+    quelvara::QuelvaraAppDelegate delegate(executor, defaults, std::move(system.terminationController),
+                                           std::move(system.monitorFactory), {arguments, true});
     QObject::connect(&guard, &quelvara::SingleInstanceGuard::showRequested, &delegate,
                      &quelvara::QuelvaraAppDelegate::showDashboardWindow);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,

@@ -147,38 +147,26 @@ TEST_F(DashboardStoreMonitoring, AJobQueuedForADestroyedStoreDoesNothing) {
     EXPECT_EQ(executor.runPending(), 1u);  // ran and found the store gone
 }
 
-class DashboardStoreOnThisMachine : public quelvara::testing::DerivedTest {};
-
-TEST_F(DashboardStoreOnThisMachine, ANewIntervalStartsOverWithFreshProbes) {
+// The store builds no probe itself: without an initial monitor it asks the factory
+// it was given, and it refuses to be built without one.
+TEST(DashboardStoreWiring, BuildsItsFirstMonitorWithTheGivenFactory) {
     ManualExecutor executor;
-    DashboardStore store(executor, std::nullopt, MonitoringInterval::tenSeconds,
-                         ProcessTerminationController::makeSystem());
-    const auto firstSampler = store.monitor().sampler();
-    store.startMonitoring();
-    ASSERT_TRUE(executor.waitForPost(10s));
-    executor.runPending();
-    ASSERT_TRUE(store.latestSystemSample());
-    // A counter probe has nothing to compare with on its first read.
-    EXPECT_TRUE(store.latestSystemSample()->cpuUsage.isWarmingUp());
+    auto kernel = std::make_shared<FakeProcessTable>();
+    std::vector<Seconds> asked;
+    auto script = std::make_shared<ProbeScript>();
+    DashboardStore store(executor, std::nullopt, MonitoringInterval::fiveSeconds,
+                         ProcessTerminationController(kernel, kernel, kUser, kSelfPID), [&](Seconds interval) {
+                             asked.push_back(interval);
+                             return makeScriptedMonitor(script, interval);
+                         });
+    EXPECT_EQ(asked, std::vector<Seconds>{Seconds(5)});
+    EXPECT_EQ(store.monitor().interval(), Seconds(5));
+    store.setMonitoringInterval(MonitoringInterval::tenSeconds);
+    EXPECT_EQ(asked, (std::vector<Seconds>{Seconds(5), Seconds(10)}));
 
-    store.setMonitoringInterval(MonitoringInterval::fiveSeconds);
-    EXPECT_NE(store.monitor().sampler(), firstSampler);
-    for (int attempt = 0; attempt < 200 && store.sampleHistory().samples().size() < 2; ++attempt) {
-        executor.waitForPost(50ms);
-        executor.runPending();
-    }
-    ASSERT_EQ(store.sampleHistory().samples().size(), 2u);
-    EXPECT_TRUE(store.latestSystemSample()->cpuUsage.isWarmingUp());
-    store.shutdown();
-}
-
-TEST(DashboardStoreDefaults, EveryDefaultMonitorHasItsOwnFreshSampler) {
-    const auto first = DashboardStore::defaultMonitorFactory(Seconds(2));
-    const auto second = DashboardStore::defaultMonitorFactory(Seconds(5));
-    EXPECT_NE(first.sampler(), second.sampler());
-    EXPECT_EQ(first.interval(), Seconds(2));
-    EXPECT_EQ(second.interval(), Seconds(5));
-    EXPECT_NE(DashboardStore::makeDefaultSampler(), DashboardStore::makeDefaultSampler());
+    EXPECT_THROW(DashboardStore(executor, makeScriptedMonitor(script, Seconds(2)), MonitoringInterval::twoSeconds,
+                                ProcessTerminationController(kernel, kernel, kUser, kSelfPID), {}),
+                 std::invalid_argument);
 }
 
 }  // namespace

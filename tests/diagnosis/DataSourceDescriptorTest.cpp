@@ -42,8 +42,8 @@ TEST_F(DataSourcesTest, NamesAndCadence) {
     const std::vector<std::vector<std::string>> expected{
         // The technical names are the Linux sources the probes read.
         {"电池", "系统电源信息", "/sys/class/power_supply", "最多每 10 秒刷新"},
-        {"温度", "Apple CPU 温度传感器", "AppleSMC（只读）", "每 5 秒更新"},
-        {"风扇", "Mac 风扇传感器", "AppleSMC（只读）", "每 5 秒更新"},
+        {"温度", "CPU 温度传感器", "硬件监控芯片（hwmon）（只读）", "每 5 秒更新"},
+        {"风扇", "风扇传感器", "硬件监控芯片（hwmon）（只读）", "每 5 秒更新"},
         {"CPU", "系统统计", "/proc/stat", "每 5 秒更新"},
         {"GPU", "图形系统统计", "/sys/class/drm gpu_busy_percent", "每 5 秒更新"},
         {"内存", "系统内存统计", "/proc/meminfo", "每 5 秒更新"},
@@ -61,6 +61,17 @@ TEST_F(DataSourcesTest, NamesAndCadence) {
     EXPECT_EQ(rows[4].technicalSourceName, GPUUsageProbe::sourceLabel);
     EXPECT_EQ(rows[5].technicalSourceName, MemoryUsageProbe::sourceLabel);
     EXPECT_EQ(rows[6].technicalSourceName, DiskIOProbe::sourceLabel);
+}
+
+// With a value, the heat rows name the hardware-monitor driver that gave it.
+TEST_F(DataSourcesTest, HeatRowsNameTheDriverRead) {
+    SystemMetricSample sample = heatSample(20, 30.0, std::nullopt);
+    sample.temperatureCelsius = SensorReading<double>::available(61, "hwmon k10temp CPU temperature sensors");
+    sample.fanRPM = SensorReading<double>::unsupported("硬件监控芯片（hwmon）未返回明确的风扇 RPM");
+    const auto rows = dataSourceDescriptors(&sample, MonitoringInterval::twoSeconds, {});
+    EXPECT_EQ(rows[1].technicalSourceName, "hwmon k10temp CPU temperature sensors（只读）");
+    EXPECT_EQ(rows[2].technicalSourceName, "硬件监控芯片（hwmon）（只读）");
+    EXPECT_EQ(rows[2].reason, "硬件监控芯片（hwmon）未返回明确的风扇 RPM");
 }
 
 TEST_F(DataSourcesTest, RowsFollowTheirReadingsAndKeepTheLastSuccess) {

@@ -7,7 +7,7 @@
 #include "diagnosis/ProcessTerminationController.h"
 #include "diagnosis/TextOrder.h"
 #include "diagnosis/TerminationFakes.h"
-#include "services/MainExecutor.h"
+#include "support/ManualExecutor.h"
 
 namespace quelvara {
 namespace {

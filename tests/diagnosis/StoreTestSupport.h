@@ -15,10 +15,10 @@
 
 #include "DerivedTestSupport.h"
 #include "diagnosis/DashboardStore.h"
-#include "platform/ProcessIdentityReading.h"
-#include "platform/SignalSending.h"
+#include "sampling/ProcessIdentityReading.h"
+#include "sampling/SignalSending.h"
 #include "sampling/Probes.h"
-#include "services/MainExecutor.h"
+#include "support/ManualExecutor.h"
 
 namespace quelvara::storetest {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ProcessIdentityReading.h"
-#include "platform/SignalSending.h"
+#include "sampling/ProcessIdentityReading.h"
+#include "sampling/SignalSending.h"
 
 namespace quelvara::testing {
 

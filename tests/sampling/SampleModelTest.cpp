@@ -88,44 +88,13 @@ TEST(SensorReading, EqualityCoversCaseValueSourceAndMessage) {
     EXPECT_EQ(Reading::unsupported("x").source(), nullptr);
 }
 
-TEST(SystemThermalState, RawTextsAreExactAndSystemLevelsAboveThreeAreUnknown) {
+TEST(SystemThermalState, RawTextsAreTheCaseNames) {
     const std::pair<SystemThermalState, const char*> names[] = {
         {SystemThermalState::nominal, "nominal"}, {SystemThermalState::fair, "fair"},
         {SystemThermalState::serious, "serious"}, {SystemThermalState::critical, "critical"},
         {SystemThermalState::unknown, "unknown"}};
     for (const auto& [state, name] : names) {
         EXPECT_EQ(rawValue(state), name);
-        EXPECT_EQ(thermalStateFromRaw(name), state);
-    }
-    for (const char* wrong : {"Nominal", "CRITICAL", "", " fair", "serious "}) {
-        EXPECT_EQ(thermalStateFromRaw(wrong), std::nullopt) << wrong;
-    }
-    const std::pair<long, SystemThermalState> levels[] = {
-        {0, SystemThermalState::nominal}, {1, SystemThermalState::fair},     {2, SystemThermalState::serious},
-        {3, SystemThermalState::critical}, {4, SystemThermalState::unknown}, {-1, SystemThermalState::unknown},
-        {1000, SystemThermalState::unknown}};
-    for (const auto& [level, state] : levels) {
-        EXPECT_EQ(thermalStateFromSystemLevel(level), state) << level;
-    }
-}
-
-TEST(MonitoringInterval, CasesInListingOrderWithRawTextsAndPeriods) {
-    const auto all = allMonitoringIntervals();
-    ASSERT_EQ(all.size(), 3u);
-    const std::tuple<MonitoringInterval, const char*, int> expected[] = {
-        {MonitoringInterval::twoSeconds, "twoSeconds", 2},
-        {MonitoringInterval::fiveSeconds, "fiveSeconds", 5},
-        {MonitoringInterval::tenSeconds, "tenSeconds", 10}};
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        const auto& [interval, raw, seconds] = expected[i];
-        EXPECT_EQ(all[i], interval);
-        EXPECT_EQ(rawValue(interval), raw);
-        EXPECT_EQ(monitoringIntervalFromRaw(raw), interval);
-        EXPECT_EQ(wholeSeconds(interval), seconds);
-        EXPECT_EQ(duration(interval), Seconds(seconds));
-    }
-    for (const char* wrong : {"TwoSeconds", "2", "twoseconds", ""}) {
-        EXPECT_EQ(monitoringIntervalFromRaw(wrong), std::nullopt) << wrong;
     }
 }
 

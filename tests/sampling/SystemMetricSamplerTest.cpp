@@ -97,20 +97,6 @@ TEST(SystemMetricSampler, RefusesMissingProbes) {
                                      std::make_unique<testing::FakeProcesses>(log),
                                      std::make_unique<FakeBattery>(log), Seconds(10)),
                  std::invalid_argument);
-    auto sampler = makeFakeSampler(log);
-    EXPECT_THROW(sampler->replaceCPUProbe(nullptr), std::invalid_argument);
-    EXPECT_EQ(sampler->sample(kStart).cpuUsage, SensorReading<double>::available(12, "cpu"));
-}
-
-TEST(SystemMetricSampler, UsesAReplacedProbeFromTheNextSampleOnAndKeepsTheBatteryCache) {
-    auto log = std::make_shared<ProbeLog>();
-    auto sampler = makeFakeSampler(log);
-    sampler->sample(kStart);
-    sampler->replaceCPUProbe(std::make_unique<FakeCPU>(log, 77));
-    sampler->replaceBatteryProbe(std::make_unique<FakeBattery>(log));
-    const auto sample = sampler->sample(kStart + Seconds(1));
-    EXPECT_EQ(sample.cpuUsage, SensorReading<double>::available(77, "cpu"));
-    EXPECT_EQ(sample.batteryPower.sampledAt, kStart);
 }
 
 // Probe state is touched by one sample at a time, whichever threads ask.

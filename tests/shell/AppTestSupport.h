@@ -10,10 +10,11 @@
 #include "SharedInterfaceTestSupport.h"
 #include "StoreTestSupport.h"
 #include "diagnosis/DashboardStore.h"
-#include "platform/ProcessIdentityReading.h"
-#include "platform/SignalSending.h"
+#include "sampling/ProcessIdentityReading.h"
+#include "sampling/SignalSending.h"
 #include "services/AppPreferences.h"
-#include "services/MainExecutor.h"
+#include "support/IdleMonitor.h"
+#include "support/ManualExecutor.h"
 #include "shell/common/DashboardStoreAdapter.h"
 
 namespace quelvara::testing {
@@ -59,7 +60,8 @@ protected:
         kernel = std::make_shared<FakeKernel>();
         preferences = std::make_unique<AppPreferences>(defaults);
         store = std::make_unique<DashboardStore>(executor, std::nullopt, preferences->monitoringInterval(),
-                                                 ProcessTerminationController(kernel, kernel, kUser, 4242));
+                                                 ProcessTerminationController(kernel, kernel, kUser, 4242),
+                                                 &makeIdleMonitor);
         adapter = std::make_unique<DashboardStoreAdapter>(store->observation());
     }
     void TearDown() override {

@@ -178,7 +178,7 @@ protected:
         options.allowTray = false;
         return std::make_unique<QuelvaraAppDelegate>(
             executor, defaults, ProcessTerminationController(kernel, kernel, testing::kUser, 4242),
-            std::move(options));
+            &testing::makeIdleMonitor, std::move(options));
     }
 
     ManualExecutor executor;

@@ -4,9 +4,10 @@
 #include <string>
 
 #include "diagnosis/DashboardStore.h"
-#include "platform/ProcessIdentityReading.h"
-#include "platform/SignalSending.h"
-#include "services/MainExecutor.h"
+#include "sampling/ProcessIdentityReading.h"
+#include "sampling/SignalSending.h"
+#include "support/IdleMonitor.h"
+#include "support/ManualExecutor.h"
 
 namespace quelvara::testing {
 
@@ -45,7 +46,7 @@ struct SampleFedStore {
     ManualExecutor executor;
     std::shared_ptr<NoProcesses> kernel = std::make_shared<NoProcesses>();
     DashboardStore store{executor, std::nullopt, MonitoringInterval::fiveSeconds,
-                         ProcessTerminationController(kernel, kernel, 1000, 4242)};
+                         ProcessTerminationController(kernel, kernel, 1000, 4242), &makeIdleMonitor};
     ~SampleFedStore() { store.shutdown(); }
 };
 
