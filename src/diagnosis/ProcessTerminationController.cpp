@@ -19,17 +19,6 @@ ProcessTerminationController::ProcessTerminationController(
       exitVerificationIntervals_(std::move(exitVerificationIntervals)),
       rootLoginSession_(std::move(rootLoginSession)) {}
 
-ProcessTerminationController ProcessTerminationController::makeSystem() {
-    auto reader = std::make_shared<SystemProcessIdentityReader>();
-    const auto self = static_cast<std::int32_t>(getpid());
-    // Read once: a process's session never changes once set, and an unreadable one means none.
-    const ProcessIdentityRead own = reader->readTarget(self);
-    RootLoginSession session{own.target ? own.target->loginSession : std::nullopt};
-    return ProcessTerminationController(std::move(reader), std::make_shared<POSIXSignalSender>(),
-                                        static_cast<std::uint32_t>(getuid()), self,
-                                        defaultExitVerificationIntervals(), session);
-}
-
 bool ProcessTerminationController::isOutsideOwnLoginSession(const std::optional<LoginSession>& session) const {
     if (currentUserID_ != 0 || !rootLoginSession_) return false;
     return !rootLoginSession_->session || !session || *session != *rootLoginSession_->session;

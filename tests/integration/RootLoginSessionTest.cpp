@@ -91,7 +91,7 @@ class RootLoginSessionStore : public StoreTest {};
 TEST_F(RootLoginSessionStore, DaemonsAreListedWithTheProtectedTextButNeverOffered) {
     auto controller = rootController(kernel, RootLoginSession{kOwn});
     DashboardStore root(executor, makeScriptedMonitor(script, Seconds(2)), MonitoringInterval::twoSeconds,
-                        controller);
+                        controller, [script = script](Seconds interval) { return makeScriptedMonitor(script, interval); });
     const ProcessMetric mine = rootProcess(400, "make", kOwn);
     const ProcessMetric daemon = rootProcess(401, "dockerd", std::nullopt);
     const ProcessMetric otherLogin = rootProcess(402, "polkitd", kOtherLogin);

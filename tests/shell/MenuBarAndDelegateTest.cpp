@@ -194,7 +194,7 @@ TEST_F(DelegateTest, ATrayHostThatStartsLaterGetsTheIconAndClosingTheWindowNoLon
     options.trayAvailable = [&] { return hostRunning; };
     options.trayWatchIntervalMs = 10;
     QuelvaraAppDelegate delegate(executor, defaults, ProcessTerminationController(kernel, kernel, testing::kUser, 4242),
-                                 std::move(options));
+                                 &testing::makeIdleMonitor, std::move(options));
     delegate.applicationDidFinishLaunching();
     EXPECT_EQ(delegate.trayIcon(), nullptr);
     EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
