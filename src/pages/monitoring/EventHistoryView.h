@@ -6,15 +6,13 @@
 #include <string>
 
 #include "diagnosis/DashboardIncidentTracker.h"
+#include "pages/monitoring/EventHistoryFiltering.h"
 #include "shell/common/DashboardLayoutMetrics.h"
 
 namespace quelvara {
 
 class DashboardStore;
 class DashboardStoreAdapter;
-
-enum class EventHistoryRange { session };
-enum class EventHistoryFilter { all, highLoad, temperature, improved };
 
 // The event-history page, built anew with these starting values each time its
 // section is selected.
