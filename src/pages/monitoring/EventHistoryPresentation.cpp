@@ -27,6 +27,18 @@ std::optional<QDateTime> localDateTime(Date date) {
 
 }  // namespace
 
+std::array<int, 5> eventColumnWidths(DashboardHorizontalSize size) {
+    switch (size) {
+        case DashboardHorizontalSize::compact:
+            return {80, 180, 120, 80, 90};
+        case DashboardHorizontalSize::standard:
+            return {88, 254, 124, 92, 82};
+        case DashboardHorizontalSize::spacious:
+            return {116, 222, 188, 104, 134};
+    }
+    return {116, 222, 188, 104, 134};
+}
+
 std::string_view eventTitleKey(const DashboardIncident& incident) {
     if (incident.peakTemperature && *incident.peakTemperature >= kRisingTemperatureCelsius) return "温度持续升高";
     if (incident.peakCPU >= kSustainedLoadCPU) return "持续高负载";

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,9 +10,15 @@
 
 #include "diagnosis/DashboardIncidentTracker.h"
 #include "services/LocaleService.h"
+#include "shell/common/DashboardLayoutMetrics.h"
 #include "shell/common/DashboardPalette.h"
 
 namespace quelvara {
+
+// The list's five columns (time, event, process, peak, result): heading keys and
+// widths in points by width class. They add up to the list column's width.
+inline constexpr std::array<std::string_view, 5> kEventColumnHeadingKeys{"时间", "事件", "进程", "峰值", "结果"};
+std::array<int, 5> eventColumnWidths(DashboardHorizontalSize size);
 
 // The text key of an incident's title: the temperature rule wins over the load rule.
 std::string_view eventTitleKey(const DashboardIncident& incident);
