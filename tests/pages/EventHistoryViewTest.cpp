@@ -49,7 +49,7 @@ protected:
     }
     std::vector<std::string> rowNames() const {
         std::vector<std::string> names;
-        for (const auto& id : page->list()->rowIDs()) {
+        for (const auto& id : page->list()->ids()) {
             names.push_back(page->list()->row(id)->objectName().toStdString());
         }
         return names;
@@ -81,7 +81,7 @@ TEST_F(EventHistoryViewTest, OpensOnTheNewestAndKeepsTheReadIncidentWhenAnotherA
     // A new running incident at the top: the same row widgets, the selection kept.
     const auto running = incident("pytest", 50, 80, 10, true);
     announce();
-    EXPECT_EQ(page->list()->rowIDs(), (std::vector<std::string>{running, newer, older}));
+    EXPECT_EQ(page->list()->ids(), (std::vector<std::string>{running, newer, older}));
     EXPECT_EQ(page->list()->row(older), olderRow) << "rows are updated in place";
     EXPECT_EQ(page->selectedIncidentID(), older);
     EXPECT_EQ(page->detail()->shownID(), older);
@@ -100,13 +100,17 @@ TEST_F(EventHistoryViewTest, AScrolledListStaysOnTheRowsTheUserReads) {
     QScrollBar* bar = page->list()->scrollArea()->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 5 * IncidentRowButton::kHeight);
     bar->setValue(5 * IncidentRowButton::kHeight + 10);
-    const std::string topRow = page->list()->rowIDs().at(5);
+    const std::string topRow = page->list()->ids().at(5);
     const int offset = page->list()->row(topRow)->y() - bar->value();
 
     incident("cargo", 40, 80, 10, true);
     announce();
-    EXPECT_EQ(page->list()->rowIDs().at(6), topRow);
+    EXPECT_EQ(page->list()->ids().at(6), topRow);
+    ASSERT_NE(page->list()->row(topRow), nullptr);
     EXPECT_EQ(page->list()->row(topRow)->y() - bar->value(), offset);
+    // Rows are built for the visible part only.
+    EXPECT_LT(page->list()->builtIDs().size(), page->list()->ids().size());
+    EXPECT_EQ(page->list()->row(ids.front()), nullptr) << "the oldest is far below";
 }
 
 TEST_F(EventHistoryViewTest, FilterAndSearchRepairTheSelection) {
@@ -158,7 +162,8 @@ TEST_F(EventHistoryViewTest, ClearingTheHistoryEmptiesThePageAtOnce) {
     store->clearIncidentHistory();
     announce();
     EXPECT_TRUE(page->listedIDs().empty());
-    EXPECT_TRUE(page->list()->rowIDs().empty());
+    EXPECT_TRUE(page->list()->ids().empty());
+    EXPECT_TRUE(page->list()->builtIDs().empty());
     EXPECT_EQ(page->selectedIncidentID(), std::nullopt);
     EXPECT_TRUE(page->list()->emptyState()->isVisible());
     EXPECT_FALSE(page->detail()->showsIncident());

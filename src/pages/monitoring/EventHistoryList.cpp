@@ -1,16 +1,19 @@
 #include "pages/monitoring/EventHistoryList.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
-#include <algorithm>
-#include <cmath>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSpacerItem>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "pages/monitoring/EventHistoryFiltering.h"
 #include "pages/monitoring/EventHistoryPresentation.h"
@@ -67,6 +70,7 @@ IncidentRowButton::IncidentRowButton(QWidget* parent) : QAbstractButton(parent) 
     peak_ = plainLabel(QString(), 13, QFont::Normal, DashboardPalette::secondaryText);
     badge_ = new CapsuleBadge;
     badge_->setFont(systemFont(11, QFont::Medium));
+    badge_->setShowsDot(false);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, kHeight - kRowHeight);
@@ -91,32 +95,51 @@ void IncidentRowButton::setColumnWidths(const std::array<int, 5>& widths) {
     for (std::size_t i = 0; i < cells_.size(); ++i) cells_[i]->setFixedWidth(widths[i]);
 }
 
-void IncidentRowButton::setIncident(const DashboardIncident& incident, bool selected) {
-    if (id_ != incident.id) {
-        id_ = incident.id;
-        setObjectName(toQString(incidentRowIdentifier(incident.id)));
-    }
-    const QString time = incidentRowTimeText(incident.startedAt, QLocale::system());
-    const QString title = localizedQString(eventTitleKey(incident));
-    const QString application = displaySafe(toQString(incident.application));
-    const QString peak = toQString(incidentPeakText(incident));
-    const IncidentResultBadge result = incidentResultBadge(incident.status);
-    const QString word = localizedQString(result.wordKey);
-    time_->setText(time);
-    title_->setText(title);
-    application_->setText(application);
-    peak_->setText(peak);
-    badge_->setBadge(word, result.tint, badgeFill(result.tint));
-    badge_->setShowsDot(false);
-    setAccessibleName(QStringList{time, title, application, peak, word}.join(QStringLiteral(", ")));
-    setAccessibleDescription(localizedQString(selected ? "已选择" : "未选择"));
+IncidentRowData IncidentRowData::from(const DashboardIncident& incident) {
+    return {incident.id,           incident.startedAt,       incident.application,
+            incident.peakCPU,      incident.peakTemperature, incident.status};
+}
 
-    if (selected != selected_) {
+void IncidentRowButton::setRow(const IncidentRowData& data, bool selected) {
+    const bool first = !shown_.has_value();
+    if (!shown_ || *shown_ != data) {
+        if (id_ != data.id) {
+            id_ = data.id;
+            setObjectName(toQString(incidentRowIdentifier(data.id)));
+        }
+        DashboardIncident incident;
+        incident.id = data.id;
+        incident.startedAt = data.startedAt;
+        incident.application = data.application;
+        incident.peakCPU = data.peakCPU;
+        incident.peakTemperature = data.peakTemperature;
+        incident.status = data.status;
+        const QString time = incidentRowTimeText(data.startedAt, QLocale::system());
+        const QString title = localizedQString(eventTitleKey(incident));
+        const QString application = displaySafe(toQString(data.application));
+        const QString peak = toQString(incidentPeakText(incident));
+        const IncidentResultBadge result = incidentResultBadge(data.status);
+        const QString word = localizedQString(result.wordKey);
+        time_->setText(time);
+        title_->setText(title);
+        application_->setText(application);
+        peak_->setText(peak);
+        badge_->setBadge(word, result.tint, badgeFill(result.tint));
+        setAccessibleName(QStringList{time, title, application, peak, word}.join(QStringLiteral(", ")));
+        shown_ = data;
+    }
+    if (first || selected != selected_) {
         selected_ = selected;
+        setAccessibleDescription(localizedQString(selected ? "已选择" : "未选择"));
         fillAnimation_->stop();
-        fillAnimation_->setStartValue(fill_);
-        fillAnimation_->setEndValue(selected ? 1.0 : 0.0);
-        fillAnimation_->start();
+        if (first) {
+            fill_ = selected ? 1.0 : 0.0;  // a row built while scrolling does not animate in
+            update();
+        } else {
+            fillAnimation_->setStartValue(fill_);
+            fillAnimation_->setEndValue(selected ? 1.0 : 0.0);
+            fillAnimation_->start();
+        }
     }
 }
 
@@ -187,9 +210,13 @@ EventHistoryList::EventHistoryList(QWidget* parent) : QWidget(parent) {
     rowsLayout_ = new QVBoxLayout(rowsHost_);
     rowsLayout_->setContentsMargins(0, 0, 0, 0);
     rowsLayout_->setSpacing(0);
+    rowsAbove_ = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    rowsLayout_->addSpacerItem(rowsAbove_);
     rowsLayout_->addStretch(1);
     scroll_->setWidget(rowsHost_);
-    rows_ = std::make_unique<KeyedWidgetColumn<IncidentRowButton>>(rowsLayout_, 0);
+    rows_ = std::make_unique<KeyedWidgetColumn<IncidentRowButton>>(rowsLayout_, 1);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { syncVisibleRows(); });
+    scroll_->viewport()->installEventFilter(this);
     stack->addWidget(scroll_, 1);
 
     empty_ = new EmptyStateView(this);
@@ -224,23 +251,56 @@ void EventHistoryList::applyColumnWidths() {
 
 void EventHistoryList::setIncidents(const std::vector<const DashboardIncident*>& listed,
                                     const std::optional<DashboardIncidentID>& selected) {
-    std::vector<std::string> ids;
-    ids.reserve(listed.size());
-    for (const DashboardIncident* incident : listed) ids.push_back(incident->id);
-
     // Keep the topmost visible row where it is when rows arrive above it (rows
     // are all one height, so positions follow from the order).
     QScrollBar* bar = scroll_->verticalScrollBar();
     std::optional<std::pair<std::string, int>> anchor;
-    if (bar->value() > 0 && !rows_->ids().empty()) {
-        const std::size_t first = std::min(rows_->ids().size() - 1,
-                                           static_cast<std::size_t>(bar->value() / IncidentRowButton::kHeight));
-        anchor = {rows_->ids()[first], static_cast<int>(first) * IncidentRowButton::kHeight - bar->value()};
+    if (bar->value() > 0 && !ids_.empty()) {
+        const std::size_t first =
+            std::min(ids_.size() - 1, static_cast<std::size_t>(bar->value() / IncidentRowButton::kHeight));
+        anchor = {ids_[first], static_cast<int>(first) * IncidentRowButton::kHeight - bar->value()};
     }
 
+    data_.clear();
+    ids_.clear();
+    data_.reserve(listed.size());
+    ids_.reserve(listed.size());
+    for (const DashboardIncident* incident : listed) {
+        data_.push_back(IncidentRowData::from(*incident));
+        ids_.push_back(incident->id);
+    }
+    selected_ = selected;
+
+    const bool empty = listed.empty();
+    scroll_->setVisible(!empty);
+    empty_->setVisible(empty);
+    // The host's height is the rows' own, so the scroll range is known at once.
+    const int height = static_cast<int>(ids_.size()) * IncidentRowButton::kHeight;
+    rowsHost_->setMinimumHeight(height);
+    rowsHost_->resize(scroll_->viewport()->width(), std::max(scroll_->viewport()->height(), height));
+    if (anchor) {
+        const auto kept = std::find(ids_.begin(), ids_.end(), anchor->first);
+        if (kept != ids_.end()) {
+            const QSignalBlocker quiet(bar);  // one row sync below, not two
+            bar->setValue(static_cast<int>(kept - ids_.begin()) * IncidentRowButton::kHeight - anchor->second);
+        }
+    }
+    syncVisibleRows();
+}
+
+void EventHistoryList::syncVisibleRows() {
+    constexpr int kOverscan = 4;
+    const int value = scroll_->verticalScrollBar()->value();
+    const int viewport = std::max(scroll_->viewport()->height(), 8 * IncidentRowButton::kHeight);
+    const int count = static_cast<int>(ids_.size());
+    const int first = std::clamp(value / IncidentRowButton::kHeight - kOverscan, 0, count);
+    const int last = std::clamp((value + viewport) / IncidentRowButton::kHeight + 1 + kOverscan, first, count);
+    const std::vector<std::string> visible(ids_.begin() + first, ids_.begin() + last);
+
+    rowsAbove_->changeSize(0, first * IncidentRowButton::kHeight, QSizePolicy::Minimum, QSizePolicy::Fixed);
     const auto widths = eventColumnWidths(size_);
     rows_->sync(
-        ids,
+        visible,
         [&](const std::string&) {
             auto* row = new IncidentRowButton(rowsHost_);
             row->setColumnWidths(widths);
@@ -250,29 +310,19 @@ void EventHistoryList::setIncidents(const std::vector<const DashboardIncident*>&
             return row;
         },
         [&](IncidentRowButton* row, std::size_t index) {
-            const DashboardIncident& incident = *listed[index];
-            row->setIncident(incident, selected && *selected == incident.id);
+            const IncidentRowData& data = data_[static_cast<std::size_t>(first) + index];
+            row->setRow(data, selected_ && *selected_ == data.id);
         });
-
-    const bool empty = listed.empty();
-    scroll_->setVisible(!empty);
-    empty_->setVisible(empty);
-    // The host's height is the rows' own, so the scroll range is known at once.
-    rowsHost_->setMinimumHeight(static_cast<int>(ids.size()) * IncidentRowButton::kHeight);
+    rowsLayout_->invalidate();
     rowsLayout_->activate();
-    if (anchor) {
-        const auto kept = std::find(ids.begin(), ids.end(), anchor->first);
-        if (kept != ids.end()) {
-            // Resize the host now rather than at the next layout pass, so the range fits.
-            rowsHost_->resize(scroll_->viewport()->width(),
-                              std::max(scroll_->viewport()->height(), rowsHost_->minimumHeight()));
-            bar->setValue(static_cast<int>(kept - ids.begin()) * IncidentRowButton::kHeight - anchor->second);
-        }
-    }
+}
+
+bool EventHistoryList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) syncVisibleRows();
+    return QWidget::eventFilter(watched, event);
 }
 
 IncidentRowButton* EventHistoryList::row(const std::string& id) const { return rows_->widget(id); }
 
-std::vector<std::string> EventHistoryList::rowIDs() const { return rows_->ids(); }
 
 }  // namespace quelvara

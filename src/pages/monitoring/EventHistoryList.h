@@ -15,6 +15,7 @@
 
 class QLabel;
 class QScrollArea;
+class QSpacerItem;
 class QVariantAnimation;
 class QVBoxLayout;
 
@@ -23,6 +24,20 @@ namespace quelvara {
 class CapsuleBadge;
 class EmptyStateView;
 class OneLineLabel;
+
+// What a row shows of an incident (a copy: rows are built while scrolling,
+// when the store's incidents may already be newer than the last announcement).
+struct IncidentRowData {
+    DashboardIncidentID id;
+    Date startedAt{};
+    std::string application;
+    double peakCPU = 0;
+    std::optional<double> peakTemperature;
+    DashboardIncidentStatus status = DashboardIncidentStatus::observing;
+
+    static IncidentRowData from(const DashboardIncident& incident);
+    bool operator==(const IncidentRowData&) const = default;
+};
 
 // One incident of the list: five cells on a 64-point row that fills when
 // selected, followed by its one-point rule.
@@ -34,7 +49,8 @@ public:
     static constexpr int kRowHeight = 64;
     static constexpr int kHeight = kRowHeight + 1;  // the rule below the row
 
-    void setIncident(const DashboardIncident& incident, bool selected);
+    // Only what differs from the last call is set again.
+    void setRow(const IncidentRowData& data, bool selected);
     void setColumnWidths(const std::array<int, 5>& widths);
     bool isSelectedRow() const { return selected_; }
     const std::string& incidentID() const { return id_; }
@@ -51,6 +67,7 @@ protected:
 
 private:
     std::string id_;
+    std::optional<IncidentRowData> shown_;
     bool selected_ = false;
     double fill_ = 0;  // 0 clear … 1 selected fill
     QVariantAnimation* fillAnimation_;
@@ -63,8 +80,9 @@ private:
 };
 
 // The incident table: header, column headings, a rule, then the rows in a
-// scroll area or the empty state. Rows are kept by incident id; a row inserted
-// above the visible ones does not move what the user is reading.
+// scroll area or the empty state. Row widgets exist only for the rows in and
+// near the visible part and are kept by incident id; a row inserted above the
+// visible ones does not move what the user is reading.
 class EventHistoryList : public QWidget {
     Q_OBJECT
 public:
@@ -75,8 +93,11 @@ public:
     void setIncidents(const std::vector<const DashboardIncident*>& listed,
                       const std::optional<DashboardIncidentID>& selected);
 
+    // The listed ids, in order, and the row widget of one (null while it is not built).
+    const std::vector<std::string>& ids() const { return ids_; }
     IncidentRowButton* row(const std::string& id) const;
-    std::vector<std::string> rowIDs() const;
+    // The ids whose rows are built.
+    const std::vector<std::string>& builtIDs() const { return rows_->ids(); }
     QScrollArea* scrollArea() const { return scroll_; }
     EmptyStateView* emptyState() const { return empty_; }
     int tableWidth() const;
@@ -85,14 +106,23 @@ signals:
     // The user chose a row other than the selected one.
     void incidentChosen(const QString& id);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void applyColumnWidths();
+    // Builds the rows of the visible part and drops the others.
+    void syncVisibleRows();
 
     DashboardHorizontalSize size_ = DashboardHorizontalSize::spacious;
     std::array<QLabel*, 5> headings_{};
     QScrollArea* scroll_;
     QWidget* rowsHost_;
     QVBoxLayout* rowsLayout_;
+    QSpacerItem* rowsAbove_;
+    std::vector<IncidentRowData> data_;
+    std::vector<std::string> ids_;
+    std::optional<DashboardIncidentID> selected_;
     std::unique_ptr<KeyedWidgetColumn<IncidentRowButton>> rows_;
     EmptyStateView* empty_;
 };
