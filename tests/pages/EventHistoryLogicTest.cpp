@@ -236,7 +236,10 @@ TEST_F(EventHistoryPresentationTest, TemperatureChangeAndDetailFields) {
     EXPECT_EQ(*ended.action, "结束 esbuild 任务");
 }
 
-TEST(EventHistoryDates, AbbreviatedDateDropsTheWeekday) {
+TEST(EventHistoryDates, ShortStylesWithoutWeekdayOrSeconds) {
+    EXPECT_EQ(shortTimeFormat(QLocale::c()), "HH:mm");
+    EXPECT_EQ(shortTimeFormat(QLocale(QLocale::Chinese, QLocale::China)), "HH:mm");
+    EXPECT_FALSE(shortTimeFormat(QLocale(QLocale::English, QLocale::UnitedStates)).contains("ss"));
     EXPECT_EQ(abbreviatedDateFormat(QLocale(QLocale::English, QLocale::UnitedStates)), "MMM d, yyyy");
     EXPECT_EQ(abbreviatedDateFormat(QLocale(QLocale::Chinese, QLocale::China)), "yyyy年M月d日");
 }

@@ -46,8 +46,12 @@ QWidget* cell(QWidget* content, QWidget* parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     content->setParent(box);
-    layout->addWidget(content, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    if (qobject_cast<OneLineLabel*>(content) == nullptr) layout->addStretch(1);
+    if (qobject_cast<OneLineLabel*>(content) != nullptr) {
+        layout->addWidget(content, 1, Qt::AlignVCenter);  // the whole cell, eliding only beyond it
+    } else {
+        layout->addWidget(content, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        layout->addStretch(1);
+    }
     box->setAttribute(Qt::WA_TransparentForMouseEvents);
     return box;
 }
@@ -203,7 +207,8 @@ EventHistoryList::EventHistoryList(QWidget* parent) : QWidget(parent) {
     scroll_->setObjectName(QStringLiteral("eventHistoryRows"));
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Shown when the rows overflow; a permanent bar would cut into the last column.
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll_->setWidgetResizable(true);
     setBackgroundColor(*scroll_->viewport(), DashboardPalette::windowBackground);
     rowsHost_ = new QWidget;

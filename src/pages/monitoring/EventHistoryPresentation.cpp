@@ -113,17 +113,24 @@ QString abbreviatedDateFormat(const QLocale& locale) {
     return format.trimmed();
 }
 
+QString shortTimeFormat(const QLocale& locale) {
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    static const QRegularExpression seconds(QStringLiteral("[:.]ss?"));
+    format.remove(seconds);
+    return format;
+}
+
 QString incidentRowTimeText(Date startedAt, const QLocale& locale) {
     const auto local = localDateTime(startedAt);
     if (!local) return QStringLiteral("--:--");
-    return locale.toString(local->time(), QLocale::ShortFormat);
+    return locale.toString(local->time(), shortTimeFormat(locale));
 }
 
 std::string incidentTimeLine(const DashboardIncident& incident, const std::optional<Date>& latestSampleTime, Date now,
                              const QLocale& locale) {
     const auto local = localDateTime(incident.startedAt);
     const QString start = local ? locale.toString(local->date(), abbreviatedDateFormat(locale)) + QLatin1Char(' ') +
-                                      locale.toString(local->time(), QLocale::ShortFormat)
+                                      locale.toString(local->time(), shortTimeFormat(locale))
                                 : QStringLiteral("—");
     return localizedFormat("%@ 开始 · 持续 %@",
                            {start.toStdString(), incidentDurationText(incident, latestSampleTime, now)});

@@ -60,6 +60,8 @@ std::vector<IncidentDetailField> incidentDetailFields(const DashboardIncident& i
 
 // The locale's long date pattern without the weekday and with short month names.
 QString abbreviatedDateFormat(const QLocale& locale);
+// The locale's short time pattern, hours and minutes only (some locales add seconds).
+QString shortTimeFormat(const QLocale& locale);
 // The start time of a row: the short time of day in `locale` and the local time zone.
 QString incidentRowTimeText(Date startedAt, const QLocale& locale);
 // "%@ 开始 · 持续 %@" with the abbreviated start date and time and the duration.
