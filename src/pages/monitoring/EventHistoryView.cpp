@@ -96,6 +96,10 @@ EventHistoryView::EventHistoryView(const DashboardPageContext& context, EventHis
         const auto filters = allEventHistoryFilters();
         if (index >= 0 && static_cast<std::size_t>(index) < filters.size()) setFilter(filters[index]);
     });
+    // Segments share the width equally: room for the widest title in each.
+    int widestPill = 0;
+    for (int i = 0; i < pills_->count(); ++i) widestPill = std::max(widestPill, pills_->segment(i)->sizeHint().width());
+    pills_->setMinimumWidth(pills_->count() * (widestPill + 2) + 2);
     tools->addWidget(pills_);
     tools->addStretch(1);
     tools->addSpacing(12);
