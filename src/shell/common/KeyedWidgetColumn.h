@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QBoxLayout>
+#include <QEasingCurve>
+#include <QPoint>
+#include <QPropertyAnimation>
 #include <QWidget>
 #include <cstddef>
 #include <functional>
@@ -15,7 +18,8 @@ namespace quelvara {
 // of ids that stay are kept and only updated, a new order moves the widgets, and
 // widgets of vanished ids are deleted (later, so a row may be the caller).
 // The rows sit in the layout from `firstIndex` on; items before them (a header)
-// and after them (a stretch) are left alone.
+// and after them (a stretch) are left alone. With setAnimated(true) a row that
+// changes place slides there over 0.25 s.
 template <class RowWidget>
 class KeyedWidgetColumn {
 public:
@@ -26,7 +30,13 @@ public:
     KeyedWidgetColumn(const KeyedWidgetColumn&) = delete;
     KeyedWidgetColumn& operator=(const KeyedWidgetColumn&) = delete;
 
+    static constexpr int kMoveMilliseconds = 250;
+
+    void setAnimated(bool animated) { animated_ = animated; }
+    bool isAnimated() const { return animated_; }
+
     void sync(const std::vector<std::string>& ids, const Make& make, const Update& update) {
+        std::vector<std::pair<RowWidget*, QPoint>> moved;
         std::unordered_set<std::string> wanted;
         std::vector<std::string> order;
         order.reserve(ids.size());
@@ -55,12 +65,27 @@ public:
             }
             const int position = firstIndex_ + static_cast<int>(i);
             if (layout_->indexOf(row) != position) {
+                const int before = layout_->indexOf(row);
+                if (animated_ && before >= 0 && row->isVisible()) moved.emplace_back(row, row->pos());
                 layout_->removeWidget(row);
                 layout_->insertWidget(position, row);
             }
             update(row, i);
         }
         ids_ = std::move(order);
+        if (moved.empty()) return;
+        // Place everything now, then let each moved row slide from where it was.
+        layout_->activate();
+        for (const auto& [row, from] : moved) {
+            const QPoint to = row->pos();
+            if (from == to) continue;
+            auto* slide = new QPropertyAnimation(row, "pos", row);
+            slide->setDuration(kMoveMilliseconds);
+            slide->setEasingCurve(QEasingCurve::OutCubic);
+            slide->setStartValue(from);
+            slide->setEndValue(to);
+            slide->start(QAbstractAnimation::DeleteWhenStopped);
+        }
     }
 
     RowWidget* widget(const std::string& id) const {
@@ -73,6 +98,7 @@ public:
 private:
     QBoxLayout* layout_;
     int firstIndex_;
+    bool animated_ = false;
     std::unordered_map<std::string, RowWidget*> rows_;
     std::vector<std::string> ids_;
 };
