@@ -178,6 +178,8 @@ TEST_F(EventHistoryViewTest, CompactWindowsStackListAndDetail) {
     EXPECT_GE(page->list()->height(), 430);
     EXPECT_GE(page->detail()->y(), page->list()->y() + page->list()->height());
     EXPECT_EQ(page->list()->tableWidth(), 550);
+    EXPECT_FALSE(page->detail()->scrollsContent()) << "the page scrolls; the card shows whole";
+    EXPECT_GE(page->detail()->height(), page->detail()->card()->minimumSizeHint().height());
 
     page->setLayoutMetrics(DashboardLayoutMetrics::forSize(1200, 800));
     QApplication::processEvents();
@@ -187,6 +189,8 @@ TEST_F(EventHistoryViewTest, CompactWindowsStackListAndDetail) {
     EXPECT_EQ(page->list()->tableWidth(), 640);
     EXPECT_GT(page->detail()->x(), page->list()->x() + 640);
     EXPECT_EQ(page->searchRow()->width(), 200);
+    EXPECT_TRUE(page->detail()->scrollsContent()) << "a short window scrolls the card, never cuts it";
+    EXPECT_TRUE(page->detail()->card()->isVisible());
 }
 
 }  // namespace

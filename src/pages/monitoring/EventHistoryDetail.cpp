@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPropertyAnimation>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -90,7 +91,17 @@ EventHistoryDetail::EventHistoryDetail(QWidget* parent) : QWidget(parent) {
     openDiagnosis_ = new DashboardPrimaryButton(localizedQString("查看实时诊断"), card_);
     connect(openDiagnosis_, &QPushButton::clicked, this, &EventHistoryDetail::openDiagnosisClicked);
     body->addWidget(openDiagnosis_);
-    stack->addWidget(card_, 1);
+    // Beside the list the card scrolls when the window is too short for it; in the
+    // stacked layout the page scrolls instead and the card takes its full height.
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("eventHistoryDetailScroll"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_->setWidget(card_);
+    stack->addWidget(scroll_, 1);
 
     placeholder_ = panel(this);
     placeholder_->setObjectName(QStringLiteral("eventHistoryDetailPlaceholder"));
@@ -100,8 +111,28 @@ EventHistoryDetail::EventHistoryDetail(QWidget* parent) : QWidget(parent) {
     placeholder_->body()->addWidget(placeholderContent_, 1);
     stack->addWidget(placeholder_, 1);
 
-    card_->hide();
+    scroll_->hide();
     placeholderShown_ = true;
+}
+
+QWidget* EventHistoryDetail::cardHolder() const { return scrollsContent_ ? static_cast<QWidget*>(scroll_) : card_; }
+
+void EventHistoryDetail::setScrollsContent(bool scrolls) {
+    if (scrolls == scrollsContent_) return;
+    auto* stack = static_cast<QVBoxLayout*>(QWidget::layout());
+    const bool shown = !placeholderShown_;
+    if (scrolls) {
+        stack->removeWidget(card_);
+        scroll_->setWidget(card_);
+        card_->show();
+    } else {
+        scroll_->takeWidget();
+        card_->setParent(this);
+        stack->insertWidget(0, card_, 1);
+    }
+    scrollsContent_ = scrolls;
+    scroll_->setVisible(scrolls && shown);
+    card_->setVisible(shown);
 }
 
 void EventHistoryDetail::setIncident(const DashboardIncident* incident, const std::optional<Date>& latestSampleTime,
@@ -109,7 +140,7 @@ void EventHistoryDetail::setIncident(const DashboardIncident* incident, const st
     if (incident == nullptr) {
         shownID_.reset();
         if (!placeholderShown_) {
-            card_->hide();
+            cardHolder()->hide();
             placeholder_->show();
             placeholderShown_ = true;
             fadeIn(placeholder_);
@@ -135,6 +166,7 @@ void EventHistoryDetail::setIncident(const DashboardIncident* incident, const st
     if (placeholderShown_) {
         placeholder_->hide();
         card_->show();
+        cardHolder()->show();
         placeholderShown_ = false;
     }
     // Another incident replaces the card: it fades in rather than changing in place.

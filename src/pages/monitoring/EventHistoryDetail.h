@@ -10,6 +10,7 @@
 #include "services/Date.h"
 
 class QLabel;
+class QScrollArea;
 
 namespace quelvara {
 
@@ -29,6 +30,11 @@ public:
     // `latestSampleTime`, or `now` when there is no sample.
     void setIncident(const DashboardIncident* incident, const std::optional<Date>& latestSampleTime, Date now);
 
+    // Whether the card scrolls inside the panel (beside the list) or takes its
+    // full height (stacked, where the page scrolls).
+    void setScrollsContent(bool scrolls);
+    bool scrollsContent() const { return scrollsContent_; }
+
     bool showsIncident() const { return shownID_.has_value(); }
     const std::optional<DashboardIncidentID>& shownID() const { return shownID_; }
     DashboardCard* card() const { return card_; }
@@ -45,9 +51,12 @@ signals:
 
 private:
     void fadeIn(QWidget* target);
+    QWidget* cardHolder() const;
 
     std::optional<DashboardIncidentID> shownID_;
     bool placeholderShown_ = false;
+    bool scrollsContent_ = true;
+    QScrollArea* scroll_;
     DashboardCard* card_;
     DashboardCard* placeholder_;
     EmptyStateView* placeholderContent_;

@@ -166,6 +166,7 @@ void EventHistoryView::applyLayout() {
             stackedColumn_->addWidget(detail_);
             list_->setMinimumHeight(kStackedBlockMinimumHeight);
             detail_->setMinimumHeight(kStackedBlockMinimumHeight);
+            detail_->setScrollsContent(false);
         } else {
             list_->setParent(sideBySide_);
             detail_->setParent(sideBySide_);
@@ -173,6 +174,7 @@ void EventHistoryView::applyLayout() {
             sideBySideRow_->addWidget(detail_, 1);
             list_->setMinimumHeight(0);
             detail_->setMinimumHeight(0);
+            detail_->setScrollsContent(true);
         }
         list_->show();
         detail_->show();
