@@ -14,6 +14,7 @@
 #include "shell/common/DashboardCard.h"
 #include "shell/common/DashboardFont.h"
 #include "shell/common/DashboardPalette.h"
+#include "shell/common/DashboardScrollArea.h"
 #include "shell/common/DashboardSymbols.h"
 #include "shell/common/DashboardText.h"
 #include "shell/common/DashboardWidgetStyle.h"
@@ -124,18 +125,12 @@ EventHistoryView::EventHistoryView(const DashboardPageContext& context, EventHis
     sideBySideRow_->setSpacing(kColumnSpacing);
     page_->addWidget(sideBySide_, 1);
 
-    stackedScroll_ = new QScrollArea(this);
-    stackedScroll_->setObjectName(QStringLiteral("eventHistoryStacked"));
-    stackedScroll_->setFrameShape(QFrame::NoFrame);
-    stackedScroll_->setWidgetResizable(true);
-    stackedScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    stackedScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    auto* stackedHost = new QWidget;
-    setBackgroundColor(*stackedHost, DashboardPalette::windowBackground);
-    stackedColumn_ = new QVBoxLayout(stackedHost);
-    stackedColumn_->setContentsMargins(0, 0, 0, 0);
+    auto* stackedScroll = new DashboardScrollArea(this);
+    stackedScroll->setObjectName(QStringLiteral("eventHistoryStacked"));
+    stackedScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);  // the indicator shows
+    stackedColumn_ = stackedScroll->column();
     stackedColumn_->setSpacing(kBlockSpacing);
-    stackedScroll_->setWidget(stackedHost);
+    stackedScroll_ = stackedScroll;
     page_->addWidget(stackedScroll_, 1);
 
     stacked_ = layout().horizontalSize != DashboardHorizontalSize::compact;  // forces the first arrangement
