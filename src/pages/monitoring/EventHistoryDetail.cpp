@@ -1,0 +1,193 @@
+#include "pages/monitoring/EventHistoryDetail.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QLocale>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "pages/monitoring/EventHistoryPresentation.h"
+#include "services/LocaleService.h"
+#include "shell/common/CapsuleBadge.h"
+#include "shell/common/DashboardCard.h"
+#include "shell/common/DashboardDivider.h"
+#include "shell/common/DashboardFont.h"
+#include "shell/common/DashboardPalette.h"
+#include "shell/common/DashboardPrimaryButton.h"
+#include "shell/common/DashboardText.h"
+#include "shell/common/EmptyStateView.h"
+
+namespace quelvara {
+namespace {
+
+constexpr int kFadeMs = 140;
+constexpr double kCornerRadius = 18;
+
+SRGBColor badgeFill(SRGBColor tint) {
+    // The tint at 0.11 opacity over the panel's fill.
+    const auto mix = [](std::uint8_t tintValue, std::uint8_t under) {
+        return static_cast<std::uint8_t>(std::lround(0.11 * tintValue + 0.89 * under));
+    };
+    const SRGBColor under = DashboardPalette::subtleFill;
+    return {mix(tint.red, under.red), mix(tint.green, under.green), mix(tint.blue, under.blue)};
+}
+
+DashboardCard* panel(QWidget* parent) {
+    auto* card = new DashboardCard(DashboardCardStyle::inset, kCornerRadius, parent);
+    card->setFillOverride(DashboardPalette::subtleFill.color());
+    card->setBorderVisible(false);
+    card->body()->setContentsMargins(24, 24, 24, 24);
+    return card;
+}
+
+QLabel* wrappingLabel(double points, QFont::Weight weight, SRGBColor color, QWidget* parent) {
+    QLabel* label = plainLabel(QString(), points, weight, color, parent);
+    label->setWordWrap(true);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    return label;
+}
+
+}  // namespace
+
+EventHistoryDetail::EventHistoryDetail(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("eventHistoryDetail"));
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+
+    card_ = panel(this);
+    card_->setObjectName(QStringLiteral("eventHistoryDetailCard"));
+    QVBoxLayout* body = card_->body();
+    body->setSpacing(18);
+    badge_ = new CapsuleBadge(card_);
+    badge_->setFont(systemFont(11, QFont::Medium));
+    badge_->setShowsDot(true);
+    body->addWidget(badge_, 0, Qt::AlignLeft);
+    title_ = wrappingLabel(24, QFont::DemiBold, DashboardPalette::primaryText, card_);
+    title_->setObjectName(QStringLiteral("eventHistoryDetailTitle"));
+    body->addWidget(title_);
+    time_ = wrappingLabel(12, QFont::Normal, DashboardPalette::secondaryText, card_);
+    body->addWidget(time_);
+    body->addWidget(new DashboardDivider(Qt::Horizontal, card_));
+    for (std::size_t i = 0; i < fieldValues_.size(); ++i) {
+        auto* field = new QWidget(card_);
+        auto* fieldStack = new QVBoxLayout(field);
+        fieldStack->setContentsMargins(0, 0, 0, 0);
+        fieldStack->setSpacing(5);
+        fieldLabels_[i] = plainLabel(QString(), 11, QFont::Medium, DashboardPalette::tertiaryText, field);
+        fieldValues_[i] = wrappingLabel(14, QFont::Medium, DashboardPalette::primaryText, field);
+        fieldStack->addWidget(fieldLabels_[i]);
+        fieldStack->addWidget(fieldValues_[i]);
+        body->addWidget(field);
+    }
+    body->addWidget(new DashboardDivider(Qt::Horizontal, card_));
+    body->addWidget(plainLabel(localizedQString("建议"), 13, QFont::DemiBold, DashboardPalette::primaryText, card_));
+    recommendation_ = wrappingLabel(13, QFont::Normal, DashboardPalette::secondaryText, card_);
+    recommendation_->setObjectName(QStringLiteral("eventHistoryRecommendation"));
+    body->addWidget(recommendation_);
+    body->addStretch(1);
+    openDiagnosis_ = new DashboardPrimaryButton(localizedQString("查看实时诊断"), card_);
+    connect(openDiagnosis_, &QPushButton::clicked, this, &EventHistoryDetail::openDiagnosisClicked);
+    body->addWidget(openDiagnosis_);
+    // Beside the list the card scrolls when the window is too short for it; in the
+    // stacked layout the page scrolls instead and the card takes its full height.
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("eventHistoryDetailScroll"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_->setWidget(card_);
+    stack->addWidget(scroll_, 1);
+
+    placeholder_ = panel(this);
+    placeholder_->setObjectName(QStringLiteral("eventHistoryDetailPlaceholder"));
+    placeholderContent_ = new EmptyStateView(placeholder_);
+    placeholderContent_->setContent(QStringLiteral("list.bullet.clipboard"), localizedQString("选择一条事件查看详情"),
+                                    localizedQString("详情只展示本次会话中真实采集到的负载、温度与处理结果。"));
+    placeholder_->body()->addWidget(placeholderContent_, 1);
+    stack->addWidget(placeholder_, 1);
+
+    scroll_->hide();
+    placeholderShown_ = true;
+}
+
+QWidget* EventHistoryDetail::cardHolder() const { return scrollsContent_ ? static_cast<QWidget*>(scroll_) : card_; }
+
+void EventHistoryDetail::setScrollsContent(bool scrolls) {
+    if (scrolls == scrollsContent_) return;
+    auto* stack = static_cast<QVBoxLayout*>(QWidget::layout());
+    const bool shown = !placeholderShown_;
+    if (scrolls) {
+        stack->removeWidget(card_);
+        scroll_->setWidget(card_);
+        card_->show();
+    } else {
+        scroll_->takeWidget();
+        card_->setParent(this);
+        stack->insertWidget(0, card_, 1);
+    }
+    scrollsContent_ = scrolls;
+    scroll_->setVisible(scrolls && shown);
+    card_->setVisible(shown);
+}
+
+void EventHistoryDetail::setIncident(const DashboardIncident* incident, const std::optional<Date>& latestSampleTime,
+                                     Date now) {
+    if (incident == nullptr) {
+        shownID_.reset();
+        if (!placeholderShown_) {
+            cardHolder()->hide();
+            placeholder_->show();
+            placeholderShown_ = true;
+            fadeIn(placeholder_);
+        }
+        return;
+    }
+
+    const IncidentResultBadge result = incidentResultBadge(incident->status);
+    badge_->setBadge(localizedQString(result.wordKey), result.tint, badgeFill(result.tint));
+    title_->setText(displaySafe(toQString(incident->application)) + QLatin1Char('\n') +
+                    localizedQString(eventTitleKey(*incident)));
+    time_->setText(toQString(incidentTimeLine(*incident, latestSampleTime, now, QLocale::system())));
+    const auto fields = incidentDetailFields(*incident, localeService().systemNumberLocale());
+    for (std::size_t i = 0; i < fields.size() && i < fieldValues_.size(); ++i) {
+        fieldLabels_[i]->setText(localizedQString(fields[i].labelKey));
+        // The detail and the application come from a process.
+        fieldValues_[i]->setText(displaySafe(toQString(fields[i].value)));
+    }
+    recommendation_->setText(displaySafe(toQString(incidentRecommendationText(*incident))));
+
+    const bool another = shownID_ != incident->id;
+    shownID_ = incident->id;
+    if (placeholderShown_) {
+        placeholder_->hide();
+        card_->show();
+        cardHolder()->show();
+        placeholderShown_ = false;
+    }
+    // Another incident replaces the card: it fades in rather than changing in place.
+    if (another) fadeIn(card_);
+}
+
+void EventHistoryDetail::fadeIn(QWidget* target) {
+    if (!isVisible()) return;  // nothing to animate before the page is on screen
+    auto* effect = new QGraphicsOpacityEffect(target);
+    effect->setOpacity(0);
+    target->setGraphicsEffect(effect);  // replaces (and deletes) a running one
+    auto* animation = new QPropertyAnimation(effect, "opacity", target);
+    animation->setDuration(kFadeMs);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    // Without the effect the card paints directly again.
+    connect(animation, &QPropertyAnimation::finished, target, [target, effect] {
+        if (target->graphicsEffect() == effect) target->setGraphicsEffect(nullptr);
+    });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+}  // namespace quelvara

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "EventHistoryTestSupport.h"
+#include "pages/monitoring/EventHistoryDetail.h"
+#include "pages/monitoring/EventHistoryList.h"
+#include "pages/monitoring/EventHistoryPresentation.h"
+#include "pages/monitoring/EventHistoryView.h"
+#include "shell/common/CapsuleBadge.h"
+#include "shell/common/DashboardCard.h"
+#include "shell/common/DashboardPrimaryButton.h"
+#include "shell/common/DashboardStoreAdapter.h"
+#include "shell/common/EmptyStateView.h"
+#include "shell/common/SearchRow.h"
+#include "shell/common/SegmentedSwitch.h"
+
+namespace quelvara::eventtest {
+namespace {
+
+class EventHistoryViewTest : public EventStoreTest {
+protected:
+    void SetUp() override {
+        EventStoreTest::SetUp();
+        adapter = std::make_unique<DashboardStoreAdapter>(store->observation());
+    }
+    void TearDown() override {
+        page.reset();
+        adapter.reset();
+        EventStoreTest::TearDown();
+    }
+
+    EventHistoryView& open(double width = 1440, double height = 900) {
+        const auto metrics = DashboardLayoutMetrics::forSize(width, height);
+        page = std::make_unique<EventHistoryView>(DashboardPageContext{*store, *adapter, metrics});
+        page->resize(static_cast<int>(width - metrics.sidebarWidth), static_cast<int>(height - metrics.headerHeight));
+        page->show();
+        QApplication::processEvents();
+        return *page;
+    }
+    // What the store announces at the end of a tick.
+    void announce() {
+        adapter->flush();
+        QApplication::processEvents();
+    }
+    std::vector<std::string> rowNames() const {
+        std::vector<std::string> names;
+        for (const auto& id : page->list()->ids()) {
+            names.push_back(page->list()->row(id)->objectName().toStdString());
+        }
+        return names;
+    }
+
+    std::unique_ptr<DashboardStoreAdapter> adapter;
+    std::unique_ptr<EventHistoryView> page;
+};
+
+TEST_F(EventHistoryViewTest, OpensOnTheNewestAndKeepsTheReadIncidentWhenAnotherArrives) {
+    const auto older = incident("node", 95, 90);
+    const auto newer = incident("cargo", 40, std::nullopt);
+    open();
+    EXPECT_EQ(page->objectName(), "page-event-history");
+    EXPECT_EQ(page->selectedIncidentID(), newer);
+    EXPECT_EQ(rowNames(), (std::vector<std::string>{"incidentRow-00000000-0000-4000-A000-000000000002",
+                                                    "incidentRow-00000000-0000-4000-A000-000000000001"}));
+    EXPECT_EQ(page->detail()->shownID(), newer);
+
+    IncidentRowButton* olderRow = page->list()->row(older);
+    olderRow->click();
+    EXPECT_EQ(page->selectedIncidentID(), older);
+    EXPECT_TRUE(olderRow->isSelectedRow());
+    EXPECT_FALSE(page->list()->row(newer)->isSelectedRow());
+    EXPECT_EQ(page->detail()->titleLabel()->text(), QString::fromStdString(byID(older).application) + "\n温度持续升高");
+    olderRow->click();
+    EXPECT_EQ(page->selectedIncidentID(), older) << "the selected row stays selected";
+
+    // A new running incident at the top: the same row widgets, the selection kept.
+    const auto running = incident("pytest", 50, 80, 10, true);
+    announce();
+    EXPECT_EQ(page->list()->ids(), (std::vector<std::string>{running, newer, older}));
+    EXPECT_EQ(page->list()->row(older), olderRow) << "rows are updated in place";
+    EXPECT_EQ(page->selectedIncidentID(), older);
+    EXPECT_EQ(page->detail()->shownID(), older);
+    EXPECT_EQ(page->list()->row(running)->badge()->text(), "进行中");
+
+    int back = 0;
+    QObject::connect(page.get(), &DashboardPage::openLiveDiagnosisRequested, [&back] { ++back; });
+    page->detail()->openDiagnosisButton()->click();
+    EXPECT_EQ(back, 1);
+}
+
+TEST_F(EventHistoryViewTest, AScrolledListStaysOnTheRowsTheUserReads) {
+    std::vector<std::string> ids;
+    for (int i = 0; i < 24; ++i) ids.push_back(incident("node", 40, 80));
+    open(1440, 800);
+    QScrollBar* bar = page->list()->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 5 * IncidentRowButton::kHeight);
+    bar->setValue(5 * IncidentRowButton::kHeight + 10);
+    const std::string topRow = page->list()->ids().at(5);
+    const int offset = page->list()->row(topRow)->y() - bar->value();
+
+    incident("cargo", 40, 80, 10, true);
+    announce();
+    EXPECT_EQ(page->list()->ids().at(6), topRow);
+    ASSERT_NE(page->list()->row(topRow), nullptr);
+    EXPECT_EQ(page->list()->row(topRow)->y() - bar->value(), offset);
+    // Rows are built for the visible part only.
+    EXPECT_LT(page->list()->builtIDs().size(), page->list()->ids().size());
+    EXPECT_EQ(page->list()->row(ids.front()), nullptr) << "the oldest is far below";
+}
+
+TEST_F(EventHistoryViewTest, FilterAndSearchRepairTheSelection) {
+    const auto warm = incident("node", 95, 90);
+    const auto cool = incident("cargo", 40, std::nullopt);
+    open();
+    ASSERT_EQ(page->selectedIncidentID(), cool);
+
+    page->filterPills()->segment(2)->click();  // "温度"
+    EXPECT_EQ(page->filter(), EventHistoryFilter::temperature);
+    EXPECT_EQ(page->listedIDs(), std::vector<std::string>{warm});
+    EXPECT_EQ(page->selectedIncidentID(), warm) << "the dropped selection moves to the newest listed";
+    page->filterPills()->segment(0)->click();
+    EXPECT_EQ(page->selectedIncidentID(), warm) << "going back does not restore the earlier one";
+
+    page->searchRow()->lineEdit()->setText(" \n ");
+    EXPECT_EQ(page->listedIDs(), (std::vector<std::string>{cool, warm}));
+    page->searchRow()->lineEdit()->setText("no such thing");
+    EXPECT_TRUE(page->listedIDs().empty());
+    EXPECT_EQ(page->selectedIncidentID(), std::nullopt);
+    EXPECT_TRUE(page->list()->emptyState()->isVisible());
+    EXPECT_FALSE(page->list()->scrollArea()->isVisible());
+    EXPECT_FALSE(page->detail()->showsIncident());
+    EXPECT_TRUE(page->detail()->placeholder()->isVisible());
+    page->searchRow()->lineEdit()->clear();
+    EXPECT_EQ(page->selectedIncidentID(), cool);
+}
+
+TEST_F(EventHistoryViewTest, ARunningIncidentLastsUntilTheLatestSample) {
+    incident("node", 50, 80, 0, true);
+    clock -= 30;
+    open();
+    const auto timeLine = [&] { return page->detail()->timeLabel()->text().toStdString(); };
+    EXPECT_NE(timeLine().find("持续 0 秒"), std::string::npos) << timeLine();
+    clock += 45;
+    feed(hot(50, 82, "node"));
+    announce();
+    EXPECT_NE(timeLine().find("持续 45 秒"), std::string::npos) << timeLine();
+    // Without a new sample nothing moves, whatever the clock says.
+    QApplication::processEvents();
+    EXPECT_NE(timeLine().find("持续 45 秒"), std::string::npos);
+    EXPECT_EQ(page->detail()->fieldValue(3)->text(), "80,0°C → 82,0°C") << "the system locale's decimal comma";
+}
+
+TEST_F(EventHistoryViewTest, ClearingTheHistoryEmptiesThePageAtOnce) {
+    incident("node", 95, 90);
+    open();
+    ASSERT_TRUE(page->selectedIncidentID());
+    store->clearIncidentHistory();
+    announce();
+    EXPECT_TRUE(page->listedIDs().empty());
+    EXPECT_TRUE(page->list()->ids().empty());
+    EXPECT_TRUE(page->list()->builtIDs().empty());
+    EXPECT_EQ(page->selectedIncidentID(), std::nullopt);
+    EXPECT_TRUE(page->list()->emptyState()->isVisible());
+    EXPECT_FALSE(page->detail()->showsIncident());
+}
+
+TEST_F(EventHistoryViewTest, CompactWindowsStackListAndDetail) {
+    incident("node", 95, 90);
+    open(1000, 800);
+    EXPECT_TRUE(page->usesStackedLayout());
+    EXPECT_TRUE(page->stackedScrollArea()->isVisible());
+    EXPECT_TRUE(page->stackedScrollArea()->widget()->isAncestorOf(page->list()));
+    EXPECT_GE(page->list()->height(), 430);
+    EXPECT_GE(page->detail()->y(), page->list()->y() + page->list()->height());
+    EXPECT_EQ(page->list()->tableWidth(), 550);
+    EXPECT_FALSE(page->detail()->scrollsContent()) << "the page scrolls; the card shows whole";
+    EXPECT_GE(page->detail()->height(), page->detail()->card()->minimumSizeHint().height());
+
+    page->setLayoutMetrics(DashboardLayoutMetrics::forSize(1200, 800));
+    QApplication::processEvents();
+    EXPECT_FALSE(page->usesStackedLayout());
+    EXPECT_FALSE(page->stackedScrollArea()->isVisible());
+    EXPECT_EQ(page->list()->width(), 640);
+    EXPECT_EQ(page->list()->tableWidth(), 640);
+    EXPECT_GT(page->detail()->x(), page->list()->x() + 640);
+    EXPECT_EQ(page->searchRow()->width(), 200);
+    EXPECT_TRUE(page->detail()->scrollsContent()) << "a short window scrolls the card, never cuts it";
+    EXPECT_TRUE(page->detail()->card()->isVisible());
+}
+
+}  // namespace
+}  // namespace quelvara::eventtest
