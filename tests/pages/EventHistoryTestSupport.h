@@ -9,6 +9,7 @@
 #include "diagnosis/DashboardStore.h"
 #include "diagnosis/DerivedTestSupport.h"
 #include "diagnosis/StoreTestSupport.h"
+#include "support/IdleMonitor.h"
 
 namespace quelvara::eventtest {
 
@@ -24,7 +25,7 @@ protected:
         auto counter = std::make_shared<int>(0);
         store = std::make_unique<DashboardStore>(
             executor, std::nullopt, MonitoringInterval::twoSeconds,
-            ProcessTerminationController(kernel, kernel, storetest::kUser, storetest::kSelfPID), DashboardStore::MonitorFactory{},
+            ProcessTerminationController(kernel, kernel, storetest::kUser, storetest::kSelfPID), &quelvara::testing::makeIdleMonitor,
             DashboardIncidentTracker([counter] {
                 const std::string n = std::to_string(++*counter);
                 return "00000000-0000-4000-a000-" + std::string(12 - n.size(), '0') + n;
