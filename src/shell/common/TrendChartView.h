@@ -94,7 +94,7 @@ protected:
 
 private:
     struct SeriesState {
-        TrendSeries spec;
+        TrendSeries given;
         std::vector<QPolygonF> lines;  // one per run of present values
         std::vector<QPainterPath> fills;
         std::vector<QPointF> singles;     // runs of one value
