@@ -120,13 +120,14 @@ bool TrendChartView::hasValues() const {
 
 QRectF TrendChartView::plotRect() const {
     const QFontMetricsF metrics(font());
-    double left = 0;
-    for (const auto& label : config_.yLabels) left = std::max(left, metrics.horizontalAdvance(label.text));
-    if (left > 0) left += kLabelGap;
+    double labels = 0;
+    for (const auto& label : config_.yLabels) labels = std::max(labels, metrics.horizontalAdvance(label.text));
+    if (labels > 0) labels += kLabelGap;
+    const double left = config_.yLabelsTrailing ? 0 : labels;
     const double bottom = config_.xLabels.empty() ? 0 : metrics.height() + kLabelGap;
     // Room for half a label where labels sit on the plot's edges.
     const double top = config_.yLabels.empty() ? 1 : std::ceil(metrics.height() / 2);
-    double right = 1;
+    double right = config_.yLabelsTrailing ? std::max(1.0, labels) : 1;
     for (const auto& label : config_.xLabels) {
         if (fraction(label.value, config_.xMin, config_.xMax) > 0.98) {
             right = std::max(right, std::ceil(metrics.horizontalAdvance(label.text) / 2));
@@ -232,8 +233,14 @@ void TrendChartView::drawFrame(QPainter& painter, const QRectF& plot) {
     painter.setPen(DashboardPalette::tertiaryText.color());
     for (const auto& label : config_.yLabels) {
         const double y = at(plot, config_.xMin, label.value).y();
-        const QRectF box(0, y - metrics.height() / 2, plot.left() - kLabelGap, metrics.height());
-        painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, label.text);
+        if (config_.yLabelsTrailing) {
+            const QRectF box(plot.right() + kLabelGap, y - metrics.height() / 2,
+                             std::max(0.0, width() - plot.right() - kLabelGap), metrics.height());
+            painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label.text);
+        } else {
+            const QRectF box(0, y - metrics.height() / 2, plot.left() - kLabelGap, metrics.height());
+            painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, label.text);
+        }
     }
     for (const auto& label : config_.xLabels) {
         const double x = at(plot, label.value, config_.yMin).x();
@@ -268,13 +275,25 @@ void TrendChartView::drawFrame(QPainter& painter, const QRectF& plot) {
     }
 
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(DashboardPalette::border.color(), 1));
+    const auto gridPen = [](const TrendGridStyle& style) {
+        QPen pen(style.color.color(style.opacity), style.lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        if (style.dashes.size() >= 2 && style.lineWidth > 0) {
+            // QPen counts dashes in line widths.
+            QList<qreal> pattern;
+            for (double length : style.dashes) pattern.append(std::max(0.01, length / style.lineWidth));
+            if (pattern.size() % 2 == 1) pattern.removeLast();
+            pen.setDashPattern(pattern);
+        }
+        return pen;
+    };
+    painter.setPen(gridPen(config_.xGridStyle));
     if (config_.xGrid) {
         for (const auto& label : config_.xLabels) {
             const double x = std::floor(at(plot, label.value, 0).x()) + 0.5;
             painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
         }
     }
+    painter.setPen(gridPen(config_.yGridStyle));
     if (config_.yGrid) {
         for (const auto& label : config_.yLabels) {
             const double y = std::floor(at(plot, 0, label.value).y()) + 0.5;
@@ -294,7 +313,10 @@ void TrendChartView::drawData(QPainter& painter, const QRectF& plot) {
     for (const auto& state : series_) {
         const auto& given = state.given;
         if (!state.fills.empty()) {
-            QLinearGradient gradient(QPointF(0, plot.top()), QPointF(0, at(plot, 0, given.fillBaseline).y()));
+            // From the top of the shaded area down to its baseline.
+            double top = plot.bottom();
+            for (const auto& fill : state.fills) top = std::min(top, fill.boundingRect().top());
+            QLinearGradient gradient(QPointF(0, top), QPointF(0, at(plot, 0, given.fillBaseline).y()));
             gradient.setColorAt(0, given.color.color(given.fillTopOpacity));
             gradient.setColorAt(1, given.color.color(given.fillBottomOpacity));
             painter.setPen(Qt::NoPen);
