@@ -64,7 +64,15 @@ TrendChartConfig correlationChartConfig() {
     for (const AxisLabelText& label : correlationXAxisLabels()) config.xLabels.push_back({label.value, qtText(label.text)});
     for (const AxisLabelText& label : correlationYAxisLabels()) config.yLabels.push_back({label.value, qtText(label.text)});
     config.xGrid = true;
+    config.xGridStyle.color = DashboardPalette::border;
+    config.xGridStyle.dashes = {4, 5};
     config.yGrid = true;
+    config.yGridStyle.color = DashboardPalette::border;
+    config.yGridStyle.opacity = 0.8;
+    config.yLabelsTrailing = true;
+    // Five values over a 62-point chart: small labels close to the plot keep them apart.
+    config.labelPoints = kCorrelationLabelPoints;
+    config.labelGap = 3;
     config.plotBackground = DashboardPalette::insetFill;
     config.plotBorder = DashboardPalette::insetFill;  // no border of its own
     config.plotCornerRadius = 8;

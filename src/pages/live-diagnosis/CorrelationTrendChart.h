@@ -11,6 +11,7 @@ namespace quelvara {
 
 // The chart's fixed window in seconds; its labels and texts are written for it.
 inline constexpr double kCorrelationWindowSeconds = 300;
+inline constexpr double kCorrelationLabelPoints = 8;
 
 // The label of an x position: the age 300 − x as "-Nm" (whole minutes, from 60 s)
 // or "-Ns" (whole seconds, from 1 s), else "现在" (also for a value that is not a number).

@@ -24,14 +24,6 @@ namespace {
 constexpr double kChartHeight = 62;
 constexpr double kRowHeight = 28;
 
-// The tint at 12 % over the panel's white, as the badge takes opaque colours.
-SRGBColor tintOverWhite(SRGBColor tint, double opacity) {
-    const auto mix = [opacity](std::uint8_t channel) {
-        return static_cast<std::uint8_t>(std::lround(channel * opacity + 255 * (1 - opacity)));
-    };
-    return {mix(tint.red), mix(tint.green), mix(tint.blue)};
-}
-
 // A legend swatch: a capsule of the series colour.
 QPixmap capsulePixmap(SRGBColor color, double width, double height, qreal ratio) {
     QPixmap pixmap(QSize(static_cast<int>(std::ceil(width * ratio)), static_cast<int>(std::ceil(height * ratio))));
@@ -52,6 +44,8 @@ EvidenceScopeRowView::EvidenceScopeRowView(QWidget* parent) : QWidget(parent) {
     symbol_->setFixedWidth(18);
     symbol_->setAlignment(Qt::AlignCenter);
     badge_ = new CapsuleBadge(this);
+    badge_->setPadding(5, 2);
+    badge_->setFillOpacity(0.12);  // the tint over the panel behind it
     detail_ = new OneLineLabel(this);
     setTextColor(*detail_, DashboardPalette::primaryText);
 
@@ -70,7 +64,7 @@ void EvidenceScopeRowView::setRow(const EvidenceScopeRow& row) {
     const bool symbolChanged = row.symbolName != row_.symbolName || row.tint != row_.tint;
     row_ = row;
     setObjectName(toQString(row.objectName));
-    badge_->setBadge(toQString(row.title), row.tint, tintOverWhite(row.tint, 0.12));
+    badge_->setBadge(toQString(row.title), row.tint, row.tint);
     // The source row names an application: process text, made safe to show.
     const QString detail = displaySafe(toQString(row.detail));
     detail_->setText(detail);

@@ -17,6 +17,7 @@
 #include "shell/common/DashboardPalette.h"
 #include "shell/common/DashboardPrimaryButton.h"
 #include "shell/common/DashboardText.h"
+#include "shell/common/DashboardWidgetStyle.h"
 #include "shell/common/EmptyStateView.h"
 
 namespace quelvara {
@@ -106,6 +107,10 @@ EventHistoryDetail::EventHistoryDetail(QWidget* parent) : QWidget(parent) {
     placeholder_ = panel(this);
     placeholder_->setObjectName(QStringLiteral("eventHistoryDetailPlaceholder"));
     placeholderContent_ = new EmptyStateView(placeholder_);
+    placeholderContent_->setSymbolStyle(DashboardPalette::accent, static_cast<int>(std::ceil(fontPixelSize(systemFont(32)))));
+    placeholderContent_->titleLabel()->setFont(systemFont(14, QFont::Medium));
+    placeholderContent_->hintLabel()->setFont(systemFont(12));
+    setTextColor(*placeholderContent_->hintLabel(), DashboardPalette::tertiaryText);
     placeholderContent_->setContent(QStringLiteral("list.bullet.clipboard"), localizedQString("选择一条事件查看详情"),
                                     localizedQString("详情只展示本次会话中真实采集到的负载、温度与处理结果。"));
     placeholder_->body()->addWidget(placeholderContent_, 1);

@@ -225,6 +225,10 @@ EventHistoryList::EventHistoryList(QWidget* parent) : QWidget(parent) {
 
     empty_ = new EmptyStateView(this);
     empty_->setObjectName(QStringLiteral("eventHistoryEmpty"));
+    empty_->setSymbolStyle(DashboardPalette::success, static_cast<int>(std::ceil(fontPixelSize(systemFont(30)))));
+    empty_->titleLabel()->setFont(systemFont(14, QFont::Medium));
+    empty_->hintLabel()->setFont(systemFont(12));
+    setTextColor(*empty_->hintLabel(), DashboardPalette::tertiaryText);
     empty_->setContent(QStringLiteral("clock.badge.checkmark"), localizedQString("本次会话暂无匹配事件"),
                        localizedQString("真实热压力、持续负载或结束任务后，事件会出现在这里。"));
     stack->addWidget(empty_, 1);

@@ -97,16 +97,17 @@ EventHistoryView::EventHistoryView(const DashboardPageContext& context, EventHis
         const auto filters = allEventHistoryFilters();
         if (index >= 0 && static_cast<std::size_t>(index) < filters.size()) setFilter(filters[index]);
     });
-    // Segments share the width equally: room for the widest title in each.
-    int widestPill = 0;
-    for (int i = 0; i < pills_->count(); ++i) widestPill = std::max(widestPill, pills_->segment(i)->sizeHint().width());
-    pills_->setMinimumWidth(pills_->count() * (widestPill + 2) + 2);
+    pills_->setLook(SegmentedSwitchLook::pills);
     tools->addWidget(pills_);
     tools->addStretch(1);
     tools->addSpacing(12);
     search_ = new SearchRow(localizedQString("搜索事件或进程"), toolbar);
     search_->setObjectName(QStringLiteral("eventHistorySearch"));
     search_->setText(toQString(query_));
+    search_->setShowsClearButton(false);
+    search_->setBackground(DashboardPalette::subtleFill, 10, false);
+    search_->setContentSpacing(12, 7);
+    search_->lineEdit()->setFont(systemFont(12));
     connect(search_, &SearchRow::textChanged, this, [this](const QString& text) { setQuery(text.toStdString()); });
     tools->addWidget(search_);
     rangePill_ = makeRangePill(range_, toolbar);

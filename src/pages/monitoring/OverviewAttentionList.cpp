@@ -17,6 +17,7 @@
 #include "shell/common/DashboardSymbols.h"
 #include "shell/common/DashboardText.h"
 #include "shell/common/DashboardWidgetStyle.h"
+#include "shell/common/EmptyStateView.h"
 #include "shell/common/KeyedWidgetColumn.h"
 #include "shell/common/OneLineLabel.h"
 
@@ -60,20 +61,14 @@ QLabel* listTitle(std::string_view key, QWidget* parent) {
 }  // namespace
 
 QWidget* overviewListEmptyState(const QString& text, QWidget* parent) {
-    auto* empty = new QWidget(parent);
+    auto* empty = new EmptyStateView(parent);
+    empty->setCompact(true);
     empty->setMinimumHeight(100);
-    auto* row = new QHBoxLayout(empty);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    QLabel* label = plainLabel(text, 13, QFont::Normal, DashboardPalette::success, empty);
-    auto* symbol = new QLabel(empty);
-    const double size = std::ceil(fontPixelSize(label->font()) * 1.15);
-    symbol->setPixmap(symbolIcon("checkmark.circle.fill", DashboardPalette::success.color(), size)
-                          .pixmap(QSize(static_cast<int>(size), static_cast<int>(size)), empty->devicePixelRatioF()));
-    row->addWidget(symbol, 0, Qt::AlignVCenter);
-    row->addWidget(label, 0, Qt::AlignVCenter);
-    row->addStretch(1);
-    empty->setAccessibleName(text);
+    QLabel* label = empty->titleLabel();
+    label->setFont(systemFont(13));
+    setTextColor(*label, DashboardPalette::success);
+    empty->setSymbolStyle(DashboardPalette::success, static_cast<int>(std::ceil(fontPixelSize(label->font()) * 1.15)));
+    empty->setContent(QStringLiteral("checkmark.circle.fill"), text, QString());
     return empty;
 }
 

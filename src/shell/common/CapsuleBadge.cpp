@@ -1,6 +1,8 @@
 #include "shell/common/CapsuleBadge.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 #include "shell/common/DashboardFont.h"
 
@@ -29,11 +31,42 @@ void CapsuleBadge::setShowsDot(bool showsDot) {
     update();
 }
 
+void CapsuleBadge::setDotMetrics(int size, int spacing) {
+    if (size == dotSize_ && spacing == dotSpacing_) return;
+    dotSize_ = std::max(0, size);
+    dotSpacing_ = std::max(0, spacing);
+    updateGeometry();
+    update();
+}
+
+void CapsuleBadge::setCornerRadius(double radius) {
+    if (radius == cornerRadius_) return;
+    cornerRadius_ = radius;
+    update();
+}
+
+void CapsuleBadge::setPadding(int horizontal, int vertical) {
+    horizontal = std::max(0, horizontal);
+    vertical = std::max(0, vertical);
+    if (horizontal == horizontalPadding_ && vertical == verticalPadding_) return;
+    horizontalPadding_ = horizontal;
+    verticalPadding_ = vertical;
+    updateGeometry();
+    update();
+}
+
+void CapsuleBadge::setFillOpacity(double opacity) {
+    opacity = std::isfinite(opacity) ? std::clamp(opacity, 0.0, 1.0) : 1.0;
+    if (opacity == fillOpacity_) return;
+    fillOpacity_ = opacity;
+    update();
+}
+
 QSize CapsuleBadge::sizeHint() const {
     const QFontMetrics metrics(font());
-    int width = metrics.horizontalAdvance(text_) + 2 * kHorizontalPadding;
-    if (showsDot_) width += kDotSize + 5;
-    return {width, metrics.height() + 2 * kVerticalPadding};
+    int width = metrics.horizontalAdvance(text_) + 2 * horizontalPadding_;
+    if (showsDot_) width += dotSize_ + dotSpacing_;
+    return {width, metrics.height() + 2 * verticalPadding_};
 }
 
 void CapsuleBadge::paintEvent(QPaintEvent*) {
@@ -41,17 +74,18 @@ void CapsuleBadge::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(rect());
     painter.setPen(Qt::NoPen);
-    painter.setBrush(fill_.color());
-    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-    double left = kHorizontalPadding;
+    painter.setBrush(fill_.color(fillOpacity_));
+    const double radius = cornerRadius_ < 0 ? box.height() / 2 : std::min(cornerRadius_, box.height() / 2);
+    painter.drawRoundedRect(box, radius, radius);
+    double left = horizontalPadding_;
     if (showsDot_) {
         painter.setBrush(foreground_.color());
-        painter.drawEllipse(QRectF(left, (box.height() - kDotSize) / 2, kDotSize, kDotSize));
-        left += kDotSize + 5;
+        painter.drawEllipse(QRectF(left, (box.height() - dotSize_) / 2, dotSize_, dotSize_));
+        left += dotSize_ + dotSpacing_;
     }
     painter.setPen(foreground_.color());
     painter.setFont(font());
-    const QRectF textBox(left, 0, box.width() - left - kHorizontalPadding + 1, box.height());
+    const QRectF textBox(left, 0, box.width() - left - horizontalPadding_ + 1, box.height());
     painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                      painter.fontMetrics().elidedText(text_, Qt::ElideRight, int(textBox.width())));
 }

@@ -16,6 +16,17 @@ public:
 
     void setBadge(const QString& text, SRGBColor foreground, SRGBColor fill);
     void setShowsDot(bool showsDot);
+    // The dot's diameter and its gap to the text (defaults kDotSize and kDotSpacing).
+    void setDotMetrics(int size, int spacing);
+    // A rounded rectangle of this radius in place of the capsule; negative: capsule.
+    void setCornerRadius(double radius);
+    // Space around the dot and text (defaults kHorizontalPadding and kVerticalPadding).
+    void setPadding(int horizontal, int vertical);
+    // The fill drawn at this opacity over whatever lies behind the badge (default 1).
+    void setFillOpacity(double opacity);
+    int horizontalPadding() const { return horizontalPadding_; }
+    int verticalPadding() const { return verticalPadding_; }
+    double fillOpacity() const { return fillOpacity_; }
 
     const QString& text() const { return text_; }
     SRGBColor foreground() const { return foreground_; }
@@ -28,6 +39,7 @@ public:
     static constexpr int kHorizontalPadding = 9;
     static constexpr int kVerticalPadding = 4;
     static constexpr int kDotSize = 6;
+    static constexpr int kDotSpacing = 5;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -37,6 +49,12 @@ private:
     SRGBColor foreground_ = DashboardPalette::secondaryText;
     SRGBColor fill_ = DashboardPalette::mutedFill;
     bool showsDot_ = false;
+    int dotSize_ = kDotSize;
+    int dotSpacing_ = kDotSpacing;
+    double cornerRadius_ = -1;
+    int horizontalPadding_ = kHorizontalPadding;
+    int verticalPadding_ = kVerticalPadding;
+    double fillOpacity_ = 1;
 };
 
 }  // namespace quelvara

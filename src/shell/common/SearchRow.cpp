@@ -19,7 +19,8 @@ namespace quelvara {
 SearchRow::SearchRow(const QString& placeholder, QWidget* parent) : QWidget(parent) {
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto* row = new QHBoxLayout(this);
+    row_ = new QHBoxLayout(this);
+    auto* row = row_;
     row->setContentsMargins(10, 0, 6, 0);
     row->setSpacing(6);
 
@@ -52,7 +53,7 @@ SearchRow::SearchRow(const QString& placeholder, QWidget* parent) : QWidget(pare
     row->addWidget(clear_);
 
     connect(edit_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        clear_->setVisible(!text.isEmpty());
+        clear_->setVisible(showsClear_ && !text.isEmpty());
         emit textChanged(text);
     });
     connect(clear_, &QToolButton::clicked, this, [this] {
@@ -66,7 +67,24 @@ QString SearchRow::text() const { return edit_->text(); }
 void SearchRow::setText(const QString& text) {
     const QSignalBlocker blocker(edit_);
     edit_->setText(text);
-    clear_->setVisible(!text.isEmpty());
+    clear_->setVisible(showsClear_ && !text.isEmpty());
+}
+
+void SearchRow::setShowsClearButton(bool shows) {
+    showsClear_ = shows;
+    clear_->setVisible(showsClear_ && !edit_->text().isEmpty());
+}
+
+void SearchRow::setContentSpacing(int horizontalPadding, int symbolSpacing) {
+    row_->setContentsMargins(horizontalPadding, 0, horizontalPadding, 0);
+    row_->setSpacing(symbolSpacing);
+}
+
+void SearchRow::setBackground(SRGBColor fill, double cornerRadius, bool bordered) {
+    fill_ = fill;
+    cornerRadius_ = cornerRadius;
+    bordered_ = bordered;
+    update();
 }
 
 void SearchRow::setPlaceholder(const QString& placeholder) {
@@ -84,9 +102,13 @@ void SearchRow::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const bool focused = edit_->hasFocus();
-    painter.setPen(QPen((focused ? DashboardPalette::accent.color(0.5) : DashboardPalette::border.color()), 1));
-    painter.setBrush(DashboardPalette::insetFill.color());
-    painter.drawRoundedRect(box, kCornerRadius, kCornerRadius);
+    if (bordered_) {
+        painter.setPen(QPen((focused ? DashboardPalette::accent.color(0.5) : DashboardPalette::border.color()), 1));
+    } else {
+        painter.setPen(Qt::NoPen);
+    }
+    painter.setBrush(fill_.color());
+    painter.drawRoundedRect(box, cornerRadius_, cornerRadius_);
 }
 
 }  // namespace quelvara

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QWidget>
 
+#include "shell/common/DashboardPalette.h"
+
+class QHBoxLayout;
 class QLineEdit;
 class QToolButton;
 
@@ -21,6 +24,13 @@ public:
     // Sets the text without a textChanged signal (the caller already knows it).
     void setText(const QString& text);
     void setPlaceholder(const QString& placeholder);
+    // Whether the clear button shows while there is text (default true).
+    void setShowsClearButton(bool shows);
+    bool showsClearButton() const { return showsClear_; }
+    // The field's fill, corner radius and whether a border frames it (defaults insetFill, kCornerRadius, true).
+    void setBackground(SRGBColor fill, double cornerRadius, bool bordered);
+    // Space left and right of the contents, and between the symbol and the field (defaults 10 and 6).
+    void setContentSpacing(int horizontalPadding, int symbolSpacing);
 
     static constexpr int kHeight = 34;
     static constexpr double kCornerRadius = 9;
@@ -33,8 +43,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QHBoxLayout* row_;
     QLineEdit* edit_;
     QToolButton* clear_;
+    bool showsClear_ = true;
+    SRGBColor fill_ = DashboardPalette::insetFill;
+    double cornerRadius_ = kCornerRadius;
+    bool bordered_ = true;
 };
 
 }  // namespace quelvara

@@ -4,10 +4,12 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "shell/common/DashboardFont.h"
 #include "shell/common/DashboardPalette.h"
 #include "shell/common/DashboardText.h"
+#include "shell/common/OneLineLabel.h"
 
 namespace quelvara {
 
@@ -22,24 +24,68 @@ SegmentButton::SegmentButton(const QString& title, QWidget* parent) : QAbstractB
 }
 
 QSize SegmentButton::sizeHint() const {
+    if (look_ == SegmentedSwitchLook::pills) {
+        return {fontMetrics().horizontalAdvance(text()) + 2 * SegmentedSwitch::kPillPadding + 1,
+                SegmentedSwitch::kPillHeight};
+    }
     return {fontMetrics().horizontalAdvance(text()) + 24, SegmentedSwitch::kHeight - 4};
 }
 QSize SegmentButton::minimumSizeHint() const { return {fontMetrics().horizontalAdvance(QStringLiteral("…")) + 12, 20}; }
+
+void SegmentButton::setLook(SegmentedSwitchLook look) {
+    look_ = look;
+    setFont(systemFont(look == SegmentedSwitchLook::filled ? 13 : 12, QFont::Medium));
+    updateGeometry();
+    update();
+}
+
+void SegmentButton::setMinimumScaleFactor(double factor) {
+    minimumScale_ = factor;
+    update();
+}
+
+QRectF SegmentButton::textBox() const {
+    const double inset = look_ == SegmentedSwitchLook::filled  ? 4
+                         : look_ == SegmentedSwitchLook::pills ? SegmentedSwitch::kPillPadding
+                                                               : 6;
+    return QRectF(rect()).adjusted(0.5 + inset, 0.5, -0.5 - inset, -0.5);
+}
+
+QFont SegmentButton::displayedFont() const { return shrunkToFit(font(), text(), textBox().width(), minimumScale_); }
+
+QString SegmentButton::displayedText() const {
+    return QFontMetrics(displayedFont()).elidedText(text(), Qt::ElideRight, int(textBox().width()));
+}
 
 void SegmentButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (isChecked()) {
+    const bool pills = look_ == SegmentedSwitchLook::pills;
+    const bool filled = look_ == SegmentedSwitchLook::filled || pills;
+    const double pressed = isDown() ? 0.6 : 1;
+    if (pills) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush((isChecked() ? DashboardPalette::accent : DashboardPalette::subtleFill).color());
+        painter.drawRoundedRect(QRectF(rect()), SegmentedSwitch::kPillRadius, SegmentedSwitch::kPillRadius);
+    } else if (isChecked() && filled) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(DashboardPalette::accent.color());
+        painter.drawRoundedRect(QRectF(rect()), SegmentedSwitch::kFilledSegmentRadius,
+                                SegmentedSwitch::kFilledSegmentRadius);
+    } else if (isChecked()) {
         painter.setPen(QPen(DashboardPalette::border.color(), 1));
         painter.setBrush(DashboardPalette::cardBackground.color());
         painter.drawRoundedRect(box, SegmentedSwitch::kTrackRadius - 2, SegmentedSwitch::kTrackRadius - 2);
     }
-    painter.setPen((isChecked() ? DashboardPalette::primaryText : DashboardPalette::secondaryText).color(isDown() ? 0.6 : 1));
-    painter.setFont(font());
-    const QRectF textBox = box.adjusted(6, 0, -6, 0);
-    painter.drawText(textBox, Qt::AlignCenter | Qt::TextSingleLine,
-                     painter.fontMetrics().elidedText(text(), Qt::ElideRight, int(textBox.width())));
+    if (filled) {
+        painter.setPen(isChecked() ? QColor(255, 255, 255, isDown() ? 153 : 255)
+                                   : DashboardPalette::secondaryText.color(pressed));
+    } else {
+        painter.setPen((isChecked() ? DashboardPalette::primaryText : DashboardPalette::secondaryText).color(pressed));
+    }
+    painter.setFont(displayedFont());
+    painter.drawText(textBox(), Qt::AlignCenter | Qt::TextSingleLine, displayedText());
 }
 
 SegmentedSwitch::SegmentedSwitch(const QStringList& titles, int selected, QWidget* parent)
@@ -68,6 +114,7 @@ void SegmentedSwitch::setTitles(const QStringList& titles) {
             continue;
         }
         auto* segment = new SegmentButton(titles[i], this);
+        styleSegment(*segment);
         connect(segment, &QAbstractButton::clicked, this, [this, i] {
             setFocus(Qt::MouseFocusReason);
             choose(i);
@@ -101,6 +148,33 @@ SegmentButton* SegmentedSwitch::segment(int index) const {
 void SegmentedSwitch::setSegmentObjectNames(const QStringList& names) {
     explicitNames_ = names;
     nameSegments();
+}
+
+void SegmentedSwitch::setLook(SegmentedSwitchLook look) {
+    look_ = look;
+    const bool pills = look == SegmentedSwitchLook::pills;
+    // Pills leave a 2-point margin for the focus ring round the selected one.
+    const int inset = look == SegmentedSwitchLook::filled ? kFilledInset : 2;
+    row_->setContentsMargins(inset, inset, inset, inset);
+    row_->setSpacing(pills ? kPillSpacing : inset);
+    setFixedHeight(pills ? kPillHeight + 4 : kHeight);
+    for (auto* segment : segments_) styleSegment(*segment);
+    update();
+}
+
+void SegmentedSwitch::setMinimumScaleFactor(double factor) {
+    minimumScale_ = std::clamp(factor, 0.1, 1.0);
+    for (auto* segment : segments_) styleSegment(*segment);
+}
+
+void SegmentedSwitch::styleSegment(SegmentButton& segment) const {
+    segment.setLook(look_);
+    // The filled look shares the width equally, whatever the titles' lengths; pills keep their own width.
+    const QSizePolicy::Policy horizontal = look_ == SegmentedSwitchLook::filled  ? QSizePolicy::Ignored
+                                           : look_ == SegmentedSwitchLook::pills ? QSizePolicy::Fixed
+                                                                                 : QSizePolicy::Preferred;
+    segment.setSizePolicy(horizontal, QSizePolicy::Expanding);
+    segment.setMinimumScaleFactor(minimumScale_);
 }
 
 void SegmentedSwitch::nameSegments() {
@@ -168,13 +242,31 @@ void SegmentedSwitch::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(DashboardPalette::mutedFill.color());
-    painter.drawRoundedRect(track, kTrackRadius, kTrackRadius);
+    if (look_ == SegmentedSwitchLook::pills) {
+        // No track: the focus ring goes round the selected pill.
+        const SegmentButton* chosen = segment(selected_);
+        if (showsFocusRing_ && hasFocus() && chosen) {
+            painter.setPen(QPen(DashboardPalette::accent.color(0.5), 1.5));
+            painter.setBrush(Qt::NoBrush);
+            const QRectF ring = QRectF(chosen->geometry()).adjusted(-1, -1, 1, 1);
+            painter.drawRoundedRect(ring, kPillRadius + 1, kPillRadius + 1);
+        }
+        return;
+    }
+    const bool filled = look_ == SegmentedSwitchLook::filled;
+    const double radius = filled ? kFilledTrackRadius : kTrackRadius;
+    if (filled) {
+        painter.setPen(QPen(DashboardPalette::border.color(), 1));
+        painter.setBrush(DashboardPalette::subtleFill.color());
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(DashboardPalette::mutedFill.color());
+    }
+    painter.drawRoundedRect(track, radius, radius);
     if (showsFocusRing_ && hasFocus()) {
         painter.setPen(QPen(DashboardPalette::accent.color(0.5), 1.5));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(track, kTrackRadius, kTrackRadius);
+        painter.drawRoundedRect(track, radius, radius);
     }
 }
 

@@ -12,8 +12,6 @@ namespace quelvara {
 
 namespace {
 
-constexpr double kLabelGap = 6;
-constexpr double kLabelPoints = 10;
 
 // The dash pattern of a dashed line, in line widths.
 constexpr double kDashOn = 3;
@@ -55,7 +53,7 @@ double fraction(double value, double low, double high) {
 }  // namespace
 
 TrendChartView::TrendChartView(QWidget* parent) : QWidget(parent) {
-    setFont(systemFont(kLabelPoints));
+    setFont(systemFont(config_.labelPoints));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
@@ -65,12 +63,19 @@ void TrendChartView::invalidate() {
 }
 
 void TrendChartView::setConfig(const TrendChartConfig& config) {
+    if (config.labelPoints != config_.labelPoints) setFont(systemFont(config.labelPoints));
     config_ = config;
     frameValid_ = false;
     invalidate();
 }
 
 void TrendChartView::setData(const std::vector<double>& x, const std::vector<TrendSeries>& series) {
+    // The same data again (a tick that changed nothing drawn) keeps the drawing.
+    if (x == x_ && series.size() == series_.size() &&
+        std::equal(series.begin(), series.end(), series_.begin(),
+                   [](const TrendSeries& a, const SeriesState& b) { return a == b.given; })) {
+        return;
+    }
     x_ = x;
     const bool sameSeries = series.size() == series_.size() &&
                             std::equal(series.begin(), series.end(), series_.begin(),
@@ -122,9 +127,9 @@ QRectF TrendChartView::plotRect() const {
     const QFontMetricsF metrics(font());
     double labels = 0;
     for (const auto& label : config_.yLabels) labels = std::max(labels, metrics.horizontalAdvance(label.text));
-    if (labels > 0) labels += kLabelGap;
+    if (labels > 0) labels += config_.labelGap;
     const double left = config_.yLabelsTrailing ? 0 : labels;
-    const double bottom = config_.xLabels.empty() ? 0 : metrics.height() + kLabelGap;
+    const double bottom = config_.xLabels.empty() ? 0 : metrics.height() + config_.labelGap;
     // Room for half a label where labels sit on the plot's edges.
     const double top = config_.yLabels.empty() ? 1 : std::ceil(metrics.height() / 2);
     double right = config_.yLabelsTrailing ? std::max(1.0, labels) : 1;
@@ -234,11 +239,11 @@ void TrendChartView::drawFrame(QPainter& painter, const QRectF& plot) {
     for (const auto& label : config_.yLabels) {
         const double y = at(plot, config_.xMin, label.value).y();
         if (config_.yLabelsTrailing) {
-            const QRectF box(plot.right() + kLabelGap, y - metrics.height() / 2,
-                             std::max(0.0, width() - plot.right() - kLabelGap), metrics.height());
+            const QRectF box(plot.right() + config_.labelGap, y - metrics.height() / 2,
+                             std::max(0.0, width() - plot.right() - config_.labelGap), metrics.height());
             painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label.text);
         } else {
-            const QRectF box(0, y - metrics.height() / 2, plot.left() - kLabelGap, metrics.height());
+            const QRectF box(0, y - metrics.height() / 2, plot.left() - config_.labelGap, metrics.height());
             painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, label.text);
         }
     }
@@ -246,7 +251,7 @@ void TrendChartView::drawFrame(QPainter& painter, const QRectF& plot) {
         const double x = at(plot, label.value, config_.yMin).x();
         const double textWidth = metrics.horizontalAdvance(label.text);
         const double left = std::clamp(x - textWidth / 2, 0.0, std::max(0.0, width() - textWidth));
-        painter.drawText(QRectF(left, plot.bottom() + kLabelGap, textWidth + 1, metrics.height()),
+        painter.drawText(QRectF(left, plot.bottom() + config_.labelGap, textWidth + 1, metrics.height()),
                          Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, label.text);
     }
 

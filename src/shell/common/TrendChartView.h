@@ -41,6 +41,8 @@ struct TrendSeries {
     double fillBaseline = 0;
     bool markNewest = false;  // a point mark on the newest present value
     double markSize = 6;
+
+    bool operator==(const TrendSeries&) const = default;
 };
 
 // How the grid lines of one axis are drawn; `dashes`: on and off lengths in points (none: solid).
@@ -63,6 +65,8 @@ struct TrendChartConfig {
     TrendGridStyle xGridStyle;
     TrendGridStyle yGridStyle;
     bool yLabelsTrailing = false;  // the y labels right of the plot instead of left
+    double labelPoints = 10;       // size of the axis labels' font
+    double labelGap = 6;           // between the plot and its labels
     std::vector<TrendBand> bands;
     SRGBColor plotBackground = DashboardPalette::cardBackground;
     SRGBColor plotBorder = DashboardPalette::border;
