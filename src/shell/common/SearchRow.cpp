@@ -100,7 +100,8 @@ bool SearchRow::eventFilter(QObject* watched, QEvent* event) {
 void SearchRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    // A border sits on the pixel centres; a fill alone covers the whole rectangle.
+    const QRectF box = bordered_ ? QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5) : QRectF(rect());
     const bool focused = edit_->hasFocus();
     if (bordered_) {
         painter.setPen(QPen((focused ? DashboardPalette::accent.color(0.5) : DashboardPalette::border.color()), 1));
