@@ -16,6 +16,7 @@
 #include "shell/common/CapsuleBadge.h"
 #include "shell/common/DashboardFont.h"
 #include "shell/common/EmptyStateView.h"
+#include "shell/common/LineSpacedLabel.h"
 #include "shell/common/SearchRow.h"
 #include "shell/common/SegmentedSwitch.h"
 #include "shell/common/TrendChartView.h"
@@ -185,6 +186,31 @@ TEST_F(PageKitOptionsTest, ChartLabelSizeAndGapShapeThePlot) {
     const QRectF small = chart.plotRect();
     EXPECT_GT(small.height(), standard.height());
     EXPECT_GT(small.width(), standard.width());
+}
+
+TEST_F(PageKitOptionsTest, LineSpacingAddsToEveryLineBreakAndKeepsTheTextPlain) {
+    LineSpacedLabel label;
+    label.setFont(systemFont(13));
+    const QString text = QStringLiteral("<b>结束</b> 进程之后 观察 温度 是否 回落，再 决定 是否 需要 进一步 处理 这个 应用。");
+    label.setText(text);
+    EXPECT_EQ(label.textFormat(), Qt::PlainText);
+    const int oneLine = label.heightForWidth(10000);
+    const int narrow = label.heightForWidth(120);
+    ASSERT_GT(narrow, 2 * oneLine);  // wraps, never cut
+    const int lines = static_cast<int>(std::lround(static_cast<double>(narrow) / oneLine));
+
+    label.setLineSpacing(4);
+    EXPECT_EQ(label.heightForWidth(10000), oneLine);  // one line: no extra space
+    EXPECT_NEAR(label.heightForWidth(120), narrow + 4 * (lines - 1), 1);
+    label.setLineSpacing(-2);  // unusable: no spacing
+    EXPECT_EQ(label.lineSpacing(), 0);
+
+    label.setLineSpacing(4);
+    label.resize(120, label.heightForWidth(120));
+    QImage image(label.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    label.render(&image);
+    EXPECT_TRUE(contains(image.copy(0, label.height() - oneLine, 120, oneLine), label.palette().color(QPalette::WindowText), 60));
 }
 
 }  // namespace

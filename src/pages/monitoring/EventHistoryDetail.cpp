@@ -19,6 +19,7 @@
 #include "shell/common/DashboardText.h"
 #include "shell/common/DashboardWidgetStyle.h"
 #include "shell/common/EmptyStateView.h"
+#include "shell/common/LineSpacedLabel.h"
 
 namespace quelvara {
 namespace {
@@ -85,7 +86,10 @@ EventHistoryDetail::EventHistoryDetail(QWidget* parent) : QWidget(parent) {
     }
     body->addWidget(new DashboardDivider(Qt::Horizontal, card_));
     body->addWidget(plainLabel(localizedQString("建议"), 13, QFont::DemiBold, DashboardPalette::primaryText, card_));
-    recommendation_ = wrappingLabel(13, QFont::Normal, DashboardPalette::secondaryText, card_);
+    recommendation_ = new LineSpacedLabel(card_);
+    recommendation_->setFont(systemFont(13));
+    setTextColor(*recommendation_, DashboardPalette::secondaryText);
+    recommendation_->setLineSpacing(4);
     recommendation_->setObjectName(QStringLiteral("eventHistoryRecommendation"));
     body->addWidget(recommendation_);
     body->addStretch(1);

@@ -8,6 +8,7 @@
 
 #include "diagnosis/DashboardIncidentTracker.h"
 #include "services/Date.h"
+#include "shell/common/LineSpacedLabel.h"
 
 class QLabel;
 class QScrollArea;
@@ -65,7 +66,7 @@ private:
     QLabel* time_;
     std::array<QLabel*, 5> fieldLabels_{};
     std::array<QLabel*, 5> fieldValues_{};
-    QLabel* recommendation_;
+    LineSpacedLabel* recommendation_;
     DashboardPrimaryButton* openDiagnosis_;
 };
 
