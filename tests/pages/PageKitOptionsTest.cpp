@@ -119,6 +119,11 @@ TEST_F(PageKitOptionsTest, CompactEmptyStateIsOneLeadingLineInItsSymbolColour) {
     empty.layout()->activate();
     EXPECT_FALSE(empty.hintLabel()->isHidden());
     EXPECT_GT(empty.titleLabel()->geometry().top(), empty.symbolLabel()->geometry().bottom());
+    empty.resize(400, 600);
+    empty.layout()->activate();
+    const int top = empty.symbolLabel()->geometry().top();
+    const int bottom = empty.height() - empty.hintLabel()->geometry().bottom();
+    EXPECT_NEAR(top, bottom, 4);  // centred in the height it is given
     EXPECT_EQ(empty.symbolColor(), DashboardPalette::success);
 }
 

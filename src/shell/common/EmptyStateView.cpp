@@ -16,6 +16,7 @@ EmptyStateView::EmptyStateView(QWidget* parent) : QWidget(parent) {
     stack_->setSpacing(6);
     leadingSpace_ = new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Expanding);
     stack_->addItem(leadingSpace_);
+    stack_->setStretch(0, 1);  // shares the free height with the trailing stretch: centred
     symbol_ = new QLabel(this);
     symbol_->setObjectName(QStringLiteral("emptyStateSymbol"));
     symbol_->setAlignment(Qt::AlignCenter);
@@ -61,12 +62,14 @@ void EmptyStateView::setCompact(bool compact) {
         stack_->setDirection(QBoxLayout::LeftToRight);
         stack_->setContentsMargins(0, 0, 0, 0);
         leadingSpace_->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+        stack_->setStretch(0, 0);
         symbolGap_->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
         title_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     } else {
         stack_->setDirection(QBoxLayout::TopToBottom);
         stack_->setContentsMargins(16, 24, 16, 24);
         leadingSpace_->changeSize(0, 0, QSizePolicy::Expanding, QSizePolicy::Expanding);
+        stack_->setStretch(0, 1);
         symbolGap_->changeSize(4, 4, QSizePolicy::Fixed, QSizePolicy::Fixed);
         title_->setAlignment(Qt::AlignCenter);
     }
