@@ -160,14 +160,19 @@ TEST_F(PageKitOptionsTest, PillsAreSeparateAndSizedByTheirTitles) {
     EXPECT_EQ(first.height(), SegmentedSwitch::kPillHeight);
     EXPECT_EQ(second.left() - first.right() - 1, SegmentedSwitch::kPillSpacing);
     EXPECT_GT(second.width(), first.width());  // a longer title, a wider pill
-    EXPECT_EQ(first.width(), pills.segment(0)->fontMetrics().horizontalAdvance(QStringLiteral("全部")) +
-                                 2 * SegmentedSwitch::kPillPadding + 1);
+    EXPECT_EQ(first.width(), SegmentButton::pillWidth(pills.segment(0)->font(), QStringLiteral("全部")));
 
     const QImage image = renderOnBackdrop(pills);
     const int middle = first.center().y();
     EXPECT_TRUE(near(image.pixelColor(first.left() + 4, middle), DashboardPalette::subtleFill.color()));
     EXPECT_TRUE(near(image.pixelColor(second.left() + 4, middle), DashboardPalette::accent.color()));
     EXPECT_EQ(image.pixelColor(first.right() + 4, middle), kBackdrop);  // no track between pills
+
+    // Every title shows whole, Latin ones too (their exact advance is not a whole pixel).
+    pills.setTitles({QStringLiteral("All"), QStringLiteral("High load"), QStringLiteral("Temperature")});
+    pills.resize(pills.sizeHint());
+    pills.layout()->activate();
+    for (int i = 0; i < pills.count(); ++i) EXPECT_EQ(pills.segment(i)->displayedText(), pills.segment(i)->text());
 }
 
 TEST_F(PageKitOptionsTest, ChartLabelSizeAndGapShapeThePlot) {

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 #include "shell/common/DashboardFont.h"
 #include "shell/common/DashboardPalette.h"
@@ -12,6 +13,11 @@
 #include "shell/common/OneLineLabel.h"
 
 namespace quelvara {
+
+int SegmentButton::pillWidth(const QFont& font, const QString& title) {
+    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(title))) +
+           2 * SegmentedSwitch::kPillPadding + 2;
+}
 
 SegmentButton::SegmentButton(const QString& title, QWidget* parent) : QAbstractButton(parent) {
     setText(title);
@@ -25,8 +31,8 @@ SegmentButton::SegmentButton(const QString& title, QWidget* parent) : QAbstractB
 
 QSize SegmentButton::sizeHint() const {
     if (look_ == SegmentedSwitchLook::pills) {
-        return {fontMetrics().horizontalAdvance(text()) + 2 * SegmentedSwitch::kPillPadding + 1,
-                SegmentedSwitch::kPillHeight};
+        // The exact advance, rounded up: the whole-pixel one can fall short and cut the title.
+        return {pillWidth(font(), text()), SegmentedSwitch::kPillHeight};
     }
     return {fontMetrics().horizontalAdvance(text()) + 24, SegmentedSwitch::kHeight - 4};
 }

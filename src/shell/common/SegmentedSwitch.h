@@ -26,6 +26,8 @@ public:
 
     void setLook(SegmentedSwitchLook look);
     void setMinimumScaleFactor(double factor);
+    // The width of a pill that shows this title whole.
+    static int pillWidth(const QFont& font, const QString& title);
     // The title's font as drawn at the current width (shrunk when it must be).
     QFont displayedFont() const;
     QString displayedText() const;
