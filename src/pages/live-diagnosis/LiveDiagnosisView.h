@@ -4,15 +4,13 @@
 #include <functional>
 #include <string>
 
+#include "pages/live-diagnosis/LiveDiagnosisPresentation.h"
 #include "shell/common/DashboardLayoutMetrics.h"
 
 namespace quelvara {
 
 class DashboardStore;
 class DashboardStoreAdapter;
-
-// The scope of the page's source list.
-enum class ProcessListScope { attention, all };
 
 // The live-diagnosis page. The shell builds it anew, with these starting values,
 // each time its section is selected; its contents arrive with the page itself.
