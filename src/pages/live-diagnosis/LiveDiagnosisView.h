@@ -1,41 +1,77 @@
 #pragma once
 
-#include <QWidget>
-#include <functional>
 #include <string>
 
 #include "pages/live-diagnosis/LiveDiagnosisPresentation.h"
-#include "shell/common/DashboardLayoutMetrics.h"
+#include "shell/common/DashboardPage.h"
+
+class QBoxLayout;
+class QHBoxLayout;
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
 
 namespace quelvara {
 
-class DashboardStore;
-class DashboardStoreAdapter;
+class DashboardCard;
+class DiagnosisPathSummary;
+class LoadSourceListColumn;
+class ProcessCompositionView;
+class ProcessOperationPanel;
 
-// The live-diagnosis page. The shell builds it anew, with these starting values,
-// each time its section is selected; its contents arrive with the page itself.
-class LiveDiagnosisView : public QWidget {
+// The live-diagnosis page: the source list beside the workspace of the selected
+// source. It keeps only the query and the scope (and, in the tree, the expanded
+// rows); everything else is read from the store at each announced tick.
+class LiveDiagnosisView : public DashboardPage {
     Q_OBJECT
 public:
-    LiveDiagnosisView(const DashboardLayoutMetrics& layout, DashboardStore& store, DashboardStoreAdapter& adapter,
-                      std::function<void()> onOpenTerminal, std::string query = {},
-                      ProcessListScope processListScope = ProcessListScope::attention, QWidget* parent = nullptr);
+    explicit LiveDiagnosisView(const DashboardPageContext& context, std::string query = {},
+                               ProcessListScope processListScope = ProcessListScope::attention,
+                               QWidget* parent = nullptr);
+    ~LiveDiagnosisView() override;
 
-    const DashboardLayoutMetrics& layout() const { return layout_; }
-    void setLayoutMetrics(const DashboardLayoutMetrics& layout) { layout_ = layout; }
-    DashboardStore& store() const { return store_; }
     const std::string& query() const { return query_; }
     ProcessListScope processListScope() const { return processListScope_; }
-    // Runs the callback the page's open-terminal button runs.
-    void openTerminal() const;
+    // What the page's open-terminal button does.
+    void openTerminal() { emit openTerminalRequested(); }
+
+    LoadSourceListColumn* sourceList() const { return sourceList_; }
+    DiagnosisPathSummary* pathSummary() const { return pathSummary_; }
+    ProcessCompositionView* processTree() const { return tree_; }
+    ProcessOperationPanel* operationPanel() const { return operationPanel_; }
+    QScrollArea* workspaceScrollArea() const { return workspaceScroll_; }
+    QWidget* workspace() const { return workspace_; }
+    // The framed room of the evidence panel, which another part fills in.
+    DashboardCard* evidenceSlot() const { return evidenceSlot_; }
+
+protected:
+    void layoutChanged() override;
+    void storeChanged(StoreChanges changes) override;
 
 private:
-    DashboardLayoutMetrics layout_;
-    DashboardStore& store_;
-    DashboardStoreAdapter& adapter_;
-    std::function<void()> onOpenTerminal_;
+    void setQuery(const std::string& query);
+    void setScope(ProcessListScope scope);
+    void refreshSourceList();
+    void refreshWorkspace();
+    void refreshTree();
+    void applyLayout();
+
     std::string query_;
     ProcessListScope processListScope_;
+
+    QHBoxLayout* columns_;
+    LoadSourceListColumn* sourceList_;
+    QScrollArea* workspaceScroll_;
+    QWidget* workspace_;
+    DiagnosisPathSummary* pathSummary_;
+    QWidget* compositionSection_;
+    QLabel* compositionTitle_;
+    QLabel* compositionHint_;
+    ProcessCompositionView* tree_;
+    QWidget* evidenceAndOperations_;
+    QBoxLayout* evidenceAndOperationsLayout_;
+    DashboardCard* evidenceSlot_;
+    ProcessOperationPanel* operationPanel_;
 };
 
 }  // namespace quelvara
