@@ -22,6 +22,7 @@
 #include "diagnosis/ProcessTerminationController.h"
 #include "diagnosis/RecoveryEvaluator.h"
 #include "diagnosis/SampleStreamReaper.h"
+#include "diagnosis/StoreChanges.h"
 #include "diagnosis/TrendPoints.h"
 #include "sampling/LiveSystemMonitor.h"
 #include "sampling/MetricSampleHistory.h"
@@ -32,33 +33,19 @@
 
 namespace quelvara {
 
+// The store's observers are told which observed property changed.
+using StoreObservation = BasicObservationRegistrar<StoreProperty>;
+
 // The one observable model of the program. A main-thread object: every member is
 // called on the thread that runs `executor`'s jobs. Observers registered with
-// `observation()` are told the name of each observed property whose value changed
-// (the names are the accessor names, see `DashboardStore::Property`).
+// `observation()` are told each observed property whose value changed
+// (see `StoreProperty`; `storePropertyName` gives the accessor name).
 class DashboardStore {
 public:
     using MonitorFactory = std::function<LiveSystemMonitor(Seconds interval)>;
 
-    // The names the registrar notifies with.
-    struct Property {
-        static constexpr std::string_view isMonitoring = "isMonitoring";
-        static constexpr std::string_view selectedTimeRange = "selectedTimeRange";
-        static constexpr std::string_view selectedTaskID = "selectedTaskID";
-        static constexpr std::string_view selectedProcessID = "selectedProcessID";
-        static constexpr std::string_view liveTasks = "liveTasks";
-        static constexpr std::string_view allTasks = "allTasks";
-        static constexpr std::string_view pendingTermination = "pendingTermination";
-        static constexpr std::string_view terminationStatus = "terminationStatus";
-        static constexpr std::string_view recoveryState = "recoveryState";
-        static constexpr std::string_view recoveryContext = "recoveryContext";
-        static constexpr std::string_view terminationMessage = "terminationMessage";
-        static constexpr std::string_view latestSystemSample = "latestSystemSample";
-        static constexpr std::string_view sampleHistory = "sampleHistory";
-        static constexpr std::string_view incidents = "incidents";
-        static constexpr std::string_view monitoringInterval = "monitoringInterval";
-        static constexpr std::string_view monitor = "monitor";
-    };
+    // The properties the registrar notifies with (`DashboardStore::Property::allTasks`).
+    using Property = StoreProperty;
 
     // Order and target hold, and the margin a source must beat its neighbour by.
     static constexpr double rankingHoldSeconds = 8.0;
@@ -82,7 +69,7 @@ public:
     // A monitor over a new default sampler.
     static LiveSystemMonitor defaultMonitorFactory(Seconds interval);
 
-    ObservationRegistrar& observation() { return registrar_; }
+    StoreObservation& observation() { return registrar_; }
 
     // Observed properties.
     bool isMonitoring() const { return isMonitoring_; }
@@ -207,7 +194,7 @@ private:
     void recordTermination(const DashboardPendingTermination& request, Date at, const SystemMetricSample* sample);
 
     MainExecutor& executor_;
-    ObservationRegistrar registrar_;
+    StoreObservation registrar_;
     std::shared_ptr<Liveness> liveness_ = std::make_shared<Liveness>();
 
     // Observed.

@@ -12,12 +12,14 @@
 
 namespace quelvara {
 
-// Records who watches an observable object and tells them which property changed.
+// Records who watches an observable object and tells them which property changed
+// (`Property`: a name, or an object's own enum of its properties).
 // Observers may add or remove observers while being notified; one removed during
 // a notification is not called by it any more.
-class ObservationRegistrar {
+template <class Property>
+class BasicObservationRegistrar {
 public:
-    using Observer = std::function<void(std::string_view property)>;
+    using Observer = std::function<void(Property property)>;
     using Token = std::uint64_t;
 
     Token observe(Observer observer) {
@@ -30,7 +32,7 @@ public:
         std::erase_if(observers_, [token](const auto& entry) { return entry.first == token; });
     }
 
-    void notify(std::string_view property) const {
+    void notify(Property property) const {
         // A copy, so that observers may change the list while we walk it.
         const auto snapshot = observers_;
         for (const auto& [token, observer] : snapshot) {
@@ -51,9 +53,11 @@ private:
     std::vector<std::pair<Token, std::shared_ptr<Observer>>> observers_;
 };
 
+using ObservationRegistrar = BasicObservationRegistrar<std::string_view>;
+
 // Assigns an observed property: an equal value notifies nobody.
-template <class T>
-bool assignObserved(T& field, T value, const ObservationRegistrar& registrar, std::string_view property) {
+template <class T, class Property>
+bool assignObserved(T& field, T value, const BasicObservationRegistrar<Property>& registrar, Property property) {
     if (field == value) {
         return false;
     }
@@ -63,8 +67,8 @@ bool assignObserved(T& field, T value, const ObservationRegistrar& registrar, st
 }
 
 // For the few properties that notify on every assignment.
-template <class T>
-void assignAlwaysNotifying(T& field, T value, const ObservationRegistrar& registrar, std::string_view property) {
+template <class T, class Property>
+void assignAlwaysNotifying(T& field, T value, const BasicObservationRegistrar<Property>& registrar, Property property) {
     field = std::move(value);
     registrar.notify(property);
 }

@@ -220,6 +220,24 @@ DashboardShell::DashboardShell(const DashboardLayoutMetrics& layout, DashboardSt
       headerModel_(std::make_unique<DashboardStorePageHeaderModel>(store)) {
     setObjectName(QStringLiteral("dashboardShell"));
     setBackgroundColor(*this, DashboardPalette::windowBackground);
+
+    // Each section's page with its starting view state.
+    setPageFactory(DashboardSection::overview,
+                   [](const DashboardPageContext& context) { return new OverviewDashboardView(context); });
+    setPageFactory(DashboardSection::liveDiagnosis, [](const DashboardPageContext& context) {
+        return new LiveDiagnosisView(context, std::string(), ProcessListScope::attention);
+    });
+    setPageFactory(DashboardSection::hardwareMonitor, [](const DashboardPageContext& context) {
+        return new HardwareMonitorView(context, HardwareCategory::temperature, false);
+    });
+    setPageFactory(DashboardSection::eventHistory, [](const DashboardPageContext& context) {
+        return new EventHistoryView(context, EventHistoryRange::session, EventHistoryFilter::all, std::string(),
+                                    std::nullopt);
+    });
+    setPageFactory(DashboardSection::settings, [this](const DashboardPageContext& context) {
+        return new SettingsView(context, preferences_);
+    });
+
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -240,9 +258,15 @@ DashboardShell::DashboardShell(const DashboardLayoutMetrics& layout, DashboardSt
 }
 
 DashboardShell::~DashboardShell() {
-    // Pages and header read the model until they are gone.
-    delete page_;
-    delete header_;
+    // Pages and header read the model until they are gone; so do retired ones
+    // still waiting for their deferred deletion.
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (qobject_cast<DashboardPage*>(child) || qobject_cast<DashboardPageHeader*>(child)) delete child;
+    }
+}
+
+void DashboardShell::setPageFactory(DashboardSection section, PageFactory factory) {
+    factories_.at(static_cast<std::size_t>(section)) = std::move(factory);
 }
 
 void DashboardShell::setLayoutMetrics(const DashboardLayoutMetrics& layout) {
@@ -250,7 +274,7 @@ void DashboardShell::setLayoutMetrics(const DashboardLayoutMetrics& layout) {
     layout_ = layout;
     sidebar_->setLayoutMetrics(layout_);
     if (header_) header_->setLayoutMetrics(layout_);
-    if (applyPageLayout_) applyPageLayout_(layout_);
+    if (page_) page_->setLayoutMetrics(layout_);
 }
 
 void DashboardShell::showSection(DashboardSection section) {
@@ -263,51 +287,34 @@ void DashboardShell::showLiveDiagnosis() {
     if (setSelectedSection_) setSelectedSection_(DashboardSection::liveDiagnosis);
 }
 
+void DashboardShell::retire(QWidget* widget) {
+    if (!widget) return;
+    // The page may be the caller (a control of it chose the section): it goes
+    // once control is back in the event loop, and nothing reaches it meanwhile.
+    column_->removeWidget(widget);
+    widget->hide();
+    widget->disconnect(this);
+    widget->deleteLater();
+}
+
 void DashboardShell::buildPage() {
-    delete page_;
-    delete header_;
-    page_ = nullptr;
-    header_ = nullptr;
-    applyPageLayout_ = nullptr;
+    retire(std::exchange(page_, nullptr));
+    retire(std::exchange(header_, nullptr));
 
     header_ = new DashboardPageHeader(section_, *headerModel_, layout_, &adapter_);
     column_->addWidget(header_);
 
-    auto openDiagnosis = [this] { showLiveDiagnosis(); };
-    switch (section_) {
-        case DashboardSection::overview: {
-            auto* page = new OverviewDashboardView(layout_, store_, adapter_, openDiagnosis);
-            applyPageLayout_ = [page](const DashboardLayoutMetrics& m) { page->setLayoutMetrics(m); };
-            page_ = page;
-            break;
-        }
-        case DashboardSection::liveDiagnosis: {
-            auto* page = new LiveDiagnosisView(layout_, store_, adapter_, onOpenTerminal_, std::string(),
-                                               ProcessListScope::attention);
-            applyPageLayout_ = [page](const DashboardLayoutMetrics& m) { page->setLayoutMetrics(m); };
-            page_ = page;
-            break;
-        }
-        case DashboardSection::hardwareMonitor: {
-            auto* page = new HardwareMonitorView(layout_, store_, adapter_, HardwareCategory::temperature, false);
-            applyPageLayout_ = [page](const DashboardLayoutMetrics& m) { page->setLayoutMetrics(m); };
-            page_ = page;
-            break;
-        }
-        case DashboardSection::eventHistory: {
-            auto* page = new EventHistoryView(layout_, store_, adapter_, openDiagnosis, EventHistoryRange::session,
-                                              EventHistoryFilter::all, std::string(), std::nullopt);
-            applyPageLayout_ = [page](const DashboardLayoutMetrics& m) { page->setLayoutMetrics(m); };
-            page_ = page;
-            break;
-        }
-        case DashboardSection::settings: {
-            auto* page = new SettingsView(layout_, store_, adapter_, preferences_);
-            applyPageLayout_ = [page](const DashboardLayoutMetrics& m) { page->setLayoutMetrics(m); };
-            page_ = page;
-            break;
-        }
-    }
+    const PageFactory& factory = factories_.at(static_cast<std::size_t>(section_));
+    page_ = factory(DashboardPageContext{store_, adapter_, layout_});
+    // Queued: the page that asks is never replaced inside its own call.
+    connect(page_, &DashboardPage::openLiveDiagnosisRequested, this, &DashboardShell::showLiveDiagnosis,
+            Qt::QueuedConnection);
+    connect(
+        page_, &DashboardPage::openTerminalRequested, this,
+        [this] {
+            if (onOpenTerminal_) onOpenTerminal_();
+        },
+        Qt::QueuedConnection);
     page_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     column_->addWidget(page_, 1);
 }

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QPointer>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "shell/common/DashboardLayoutMetrics.h"
+#include "shell/common/DashboardPage.h"
 #include "shell/common/DashboardSection.h"
 
 class QLabel;
@@ -71,12 +74,15 @@ private:
 };
 
 // The frame of the window: sidebar, a one-point rule, and the page header above
-// the selected page. The only place that builds the pages; a page is built anew
-// from its starting state each time its section becomes the selected one.
+// the selected page. The only place that builds the pages, each through its
+// section's entry of one table; a page is built anew from its starting state each
+// time its section becomes the selected one. A replaced page is deleted later,
+// never inside its own call.
 class DashboardShell : public QWidget {
     Q_OBJECT
 public:
     using SectionBinding = std::function<void(DashboardSection)>;
+    using PageFactory = std::function<DashboardPage*(const DashboardPageContext&)>;
 
     DashboardShell(const DashboardLayoutMetrics& layout, DashboardStore& store, DashboardStoreAdapter& adapter,
                    AppPreferences& preferences, DashboardSection selectedSection, SectionBinding setSelectedSection,
@@ -92,10 +98,13 @@ public:
 
     DashboardSidebar* sidebar() const { return sidebar_; }
     DashboardPageHeader* header() const { return header_; }
-    QWidget* page() const { return page_; }
+    DashboardPage* page() const { return page_; }
+    // Replaces a section's entry of the table; the next build of that section uses it.
+    void setPageFactory(DashboardSection section, PageFactory factory);
 
 private:
     void buildPage();
+    void retire(QWidget* widget);
 
     DashboardLayoutMetrics layout_;
     DashboardStore& store_;
@@ -109,8 +118,8 @@ private:
     DashboardSidebar* sidebar_;
     QVBoxLayout* column_;
     DashboardPageHeader* header_ = nullptr;
-    QWidget* page_ = nullptr;
-    std::function<void(const DashboardLayoutMetrics&)> applyPageLayout_;
+    DashboardPage* page_ = nullptr;
+    std::array<PageFactory, 5> factories_;
 };
 
 }  // namespace quelvara

@@ -57,8 +57,8 @@ DashboardView::DashboardView(DashboardStore& store, DashboardStoreAdapter& adapt
             });
         }
     });
-    connect(&adapter_, &DashboardStoreAdapter::changed, this, [this](const QString& property) {
-        if (property == QLatin1String(DashboardStore::Property::pendingTermination.data())) syncConfirmation();
+    connect(&adapter_, &DashboardStoreAdapter::storeChanged, this, [this](StoreChanges changes) {
+        if (changes.contains(StoreProperty::pendingTermination)) syncConfirmation();
     });
     syncConfirmation();
 }

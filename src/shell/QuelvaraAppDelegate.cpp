@@ -40,9 +40,8 @@ QuelvaraAppDelegate::QuelvaraAppDelegate(MainExecutor& executor, std::shared_ptr
       arguments_(std::move(options.arguments)),
       allowTray_(options.allowTray) {
     menuBarLanguage_ = localeIdentifier(preferences_->interfaceLanguage());
-    connect(adapter_.get(), &DashboardStoreAdapter::batchChanged, this, [this](const QStringList& properties) {
-        if (DashboardStoreAdapter::touches(properties, {DashboardStore::Property::latestSystemSample,
-                                                        DashboardStore::Property::allTasks})) {
+    connect(adapter_.get(), &DashboardStoreAdapter::storeChanged, this, [this](StoreChanges changes) {
+        if (changes.intersects({StoreProperty::latestSystemSample, StoreProperty::allTasks})) {
             refreshMenuBar();
         }
     });

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <functional>
 #include <utility>
@@ -138,14 +139,17 @@ QWidget* framed(QWidget* control, int minimumWidth) {
 
 }  // namespace
 
-SettingsView::SettingsView(const DashboardLayoutMetrics& layout, DashboardStore& store, DashboardStoreAdapter& adapter,
-                           AppPreferences& preferences, QWidget* parent)
-    : QScrollArea(parent), layout_(layout), store_(store), adapter_(adapter), preferences_(preferences) {
+SettingsView::SettingsView(const DashboardPageContext& context, AppPreferences& preferences, QWidget* parent)
+    : DashboardPage(context, parent), preferences_(preferences) {
     setObjectName(QStringLiteral("page-settings"));
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    scroll_ = new QScrollArea;
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frame->addWidget(scroll_);
     buildPage();
     // Preferences shown here change in place (another control, the defaults).
     preferencesToken_ = preferences_.observe([this](std::string_view) { refreshPreferences(); });
@@ -173,7 +177,6 @@ void SettingsView::buildPage() {
     column_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     outer->addWidget(column_, 1, Qt::AlignTop);
     outer->addStretch(0);
-    setLayoutMetrics(layout_);
 
     auto* stack = new QVBoxLayout(column_);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -249,15 +252,13 @@ void SettingsView::buildPage() {
     stack->addWidget(footer);
     stack->addStretch(1);
 
-    setWidget(page);
+    scroll_->setWidget(page);
+    layoutChanged();
 }
 
-void SettingsView::setLayoutMetrics(const DashboardLayoutMetrics& layout) {
-    layout_ = layout;
-    if (auto* page = widget() ? widget() : column_ ? column_->parentWidget() : nullptr) {
-        const int padding = static_cast<int>(layout_.pageHorizontalPadding);
-        page->layout()->setContentsMargins(padding, 18, padding, 32);
-    }
+void SettingsView::layoutChanged() {
+    const int padding = static_cast<int>(layout().pageHorizontalPadding);
+    scroll_->widget()->layout()->setContentsMargins(padding, 18, padding, 32);
 }
 
 void SettingsView::refreshPreferences() {
@@ -289,7 +290,7 @@ std::string SettingsView::languageTitle(AppLanguage language) {
 
 void SettingsView::selectSamplingInterval(MonitoringInterval interval) {
     preferences_.setMonitoringInterval(interval);
-    store_.setMonitoringInterval(interval);
+    store().setMonitoringInterval(interval);
     isShowingSamplingIntervals_ = false;
     closePopover();
 }
@@ -301,13 +302,13 @@ void SettingsView::selectLanguage(AppLanguage language) {
     closePopover();
 }
 
-void SettingsView::clearEventHistory() { store_.clearIncidentHistory(); }
+void SettingsView::clearEventHistory() { store().clearIncidentHistory(); }
 
 void SettingsView::restoreDefaults() {
     preferences_.setMonitorAtLaunch(true);
     preferences_.setMonitoringInterval(MonitoringInterval::twoSeconds);
     preferences_.setInterfaceLanguage(AppLanguage::system);
-    store_.setMonitoringInterval(preferences_.monitoringInterval());
+    store().setMonitoringInterval(preferences_.monitoringInterval());
 }
 
 void SettingsView::closePopover() {
@@ -404,7 +405,7 @@ void SettingsView::showDataSourceDetails() {
     sheet->setWindowModality(Qt::WindowModal);
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* details = new DataSourceDetailsView(store_, adapter_);
+    auto* details = new DataSourceDetailsView(store(), adapter());
     layout->addWidget(details);
     sheet->resize(760, 640);
     connect(details, &DataSourceDetailsView::dismissRequested, sheet, &QDialog::reject);

@@ -1,18 +1,18 @@
 #pragma once
 
-#include <QScrollArea>
 #include <QString>
 #include <string>
 
 #include "sampling/SampleModel.h"
 #include "services/AppPreferences.h"
 #include "services/Observation.h"
-#include "shell/common/DashboardLayoutMetrics.h"
+#include "shell/common/DashboardPage.h"
 
 class QAbstractButton;
 class QDialog;
 class QFrame;
 class QMessageBox;
+class QScrollArea;
 
 namespace quelvara {
 
@@ -25,14 +25,11 @@ class SettingsMenuValue;
 // confirmation and restores the defaults. Every presented element (popover,
 // alert, sheet) is driven by one flag that returns to false when it goes away;
 // none of them runs a nested event loop.
-class SettingsView : public QScrollArea {
+class SettingsView : public DashboardPage {
     Q_OBJECT
 public:
-    SettingsView(const DashboardLayoutMetrics& layout, DashboardStore& store, DashboardStoreAdapter& adapter,
-                 AppPreferences& preferences, QWidget* parent = nullptr);
+    SettingsView(const DashboardPageContext& context, AppPreferences& preferences, QWidget* parent = nullptr);
     ~SettingsView() override;
-
-    void setLayoutMetrics(const DashboardLayoutMetrics& layout);
 
     // The page's operations, each the action of one control.
     void selectSamplingInterval(MonitoringInterval interval);
@@ -58,6 +55,9 @@ public:
     QAbstractButton* clearHistoryButton() const { return clearButton_; }
     QAbstractButton* restoreDefaultsButton() const { return restoreButton_; }
 
+protected:
+    void layoutChanged() override;
+
 private:
     void buildPage();
     void refreshPreferences();
@@ -71,9 +71,6 @@ private:
     void openPopover(SettingsMenuValue* anchor, const std::vector<std::pair<Option, QString>>& options,
                      Option selected, void (SettingsView::*choose)(Option), bool SettingsView::*flag);
 
-    DashboardLayoutMetrics layout_;
-    DashboardStore& store_;
-    DashboardStoreAdapter& adapter_;
     AppPreferences& preferences_;
     ObservationRegistrar::Token preferencesToken_ = 0;
 
@@ -82,6 +79,7 @@ private:
     bool isShowingSamplingIntervals_ = false;
     bool isShowingLanguages_ = false;
 
+    QScrollArea* scroll_ = nullptr;
     QWidget* column_ = nullptr;
     QAbstractButton* launchToggle_ = nullptr;
     SettingsMenuValue* intervalMenu_ = nullptr;

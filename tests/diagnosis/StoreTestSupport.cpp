@@ -112,7 +112,8 @@ void StoreTest::makeStore(MonitoringInterval interval) {
     store = std::make_unique<DashboardStore>(
         executor, makeScriptedMonitor(script, duration(interval)), interval, makeController(), factory,
         DashboardIncidentTracker([nextID]() mutable { return "incident-" + std::to_string(++nextID); }));
-    store->observation().observe([this](std::string_view property) { notifications.emplace_back(property); });
+    store->observation().observe(
+        [this](StoreProperty property) { notifications.emplace_back(storePropertyName(property)); });
 }
 
 std::vector<std::string> StoreTest::takeNotifications() {

@@ -70,9 +70,12 @@ protected:
         InterfaceTest::TearDown();
     }
 
-    // Lets queued widget work and the adapter's batch run.
+    // Lets queued widget work, deferred deletions and the adapter's batch run.
     static void settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     }
 
     // Feeds a hot sample of one busy process the kernel knows; returns its pid.

@@ -24,12 +24,12 @@ public:
     void startMonitoring() override {
         ++starts;
         monitoring = true;
-        registrar.notify("isMonitoring");
+        registrar.notify(StoreProperty::isMonitoring);
     }
     void stopMonitoring() override {
         ++stops;
         monitoring = false;
-        registrar.notify("isMonitoring");
+        registrar.notify(StoreProperty::isMonitoring);
     }
 
     bool monitoring = false;
@@ -39,7 +39,7 @@ public:
     std::string sampleText = "等待首次采样";
     int starts = 0;
     int stops = 0;
-    ObservationRegistrar registrar;
+    StoreObservation registrar;
 };
 
 class PageHeaderTest : public testing::InterfaceTest {};
@@ -189,11 +189,11 @@ TEST_F(PageHeaderTest, StoreChangesRefreshTheHeaderAfterTheTick) {
 
     // One tick: several properties change in a row.
     model.sampleText = "09:30:00";
-    model.registrar.notify("latestSample");
+    model.registrar.notify(StoreProperty::latestSystemSample);
     model.liveTasks = 2;
-    model.registrar.notify("liveTasks");
+    model.registrar.notify(StoreProperty::liveTasks);
     model.monitoring = true;
-    model.registrar.notify("isMonitoring");
+    model.registrar.notify(StoreProperty::isMonitoring);
     EXPECT_EQ(header.subtitle(), QStringLiteral("本机实时数据 · 最新采样：等待首次采样 · 设备整体状态正常"));
 
     QCoreApplication::processEvents();

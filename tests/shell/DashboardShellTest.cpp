@@ -71,6 +71,7 @@ TEST_F(DashboardShellTest, PagesStartFromTheirFirstStateEachTime) {
     EXPECT_EQ(hardware->category(), HardwareCategory::temperature);
     EXPECT_FALSE(hardware->isShowingDataSourceDetails());
     shell->showSection(DashboardSection::eventHistory);
+    settle();
     EXPECT_TRUE(first.isNull());
     auto* history = qobject_cast<EventHistoryView*>(shell->page());
     ASSERT_NE(history, nullptr);

@@ -24,8 +24,8 @@ protected:
     std::unique_ptr<SettingsView> makePage() {
         host = std::make_unique<QWidget>();
         host->resize(1200, 800);
-        auto page = std::make_unique<SettingsView>(DashboardLayoutMetrics::forSize(1200, 800), *store, *adapter,
-                                                   *preferences);
+        auto page = std::make_unique<SettingsView>(
+            DashboardPageContext{*store, *adapter, DashboardLayoutMetrics::forSize(1200, 800)}, *preferences);
         page->setParent(host.get());
         page->resize(900, 700);
         host->show();

@@ -180,9 +180,8 @@ DataSourceDetailsView::DataSourceDetailsView(DashboardStore& store, DashboardSto
     footerRow->addStretch(1);
     column->addWidget(footer);
 
-    connect(&adapter, &DashboardStoreAdapter::batchChanged, this, [this](const QStringList& properties) {
-        if (DashboardStoreAdapter::touches(properties, {DashboardStore::Property::latestSystemSample,
-                                                        DashboardStore::Property::monitoringInterval})) {
+    connect(&adapter, &DashboardStoreAdapter::storeChanged, this, [this](StoreChanges changes) {
+        if (changes.intersects({StoreProperty::latestSystemSample, StoreProperty::monitoringInterval})) {
             refresh();
         }
     });

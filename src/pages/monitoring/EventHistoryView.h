@@ -1,46 +1,34 @@
 #pragma once
 
-#include <QWidget>
-#include <functional>
 #include <optional>
 #include <string>
 
 #include "diagnosis/DashboardIncidentTracker.h"
-#include "shell/common/DashboardLayoutMetrics.h"
+#include "shell/common/DashboardPage.h"
 
 namespace quelvara {
-
-class DashboardStore;
-class DashboardStoreAdapter;
 
 enum class EventHistoryRange { session };
 enum class EventHistoryFilter { all, highLoad, temperature, improved };
 
 // The event-history page, built anew with these starting values each time its
 // section is selected.
-class EventHistoryView : public QWidget {
+class EventHistoryView : public DashboardPage {
     Q_OBJECT
 public:
-    EventHistoryView(const DashboardLayoutMetrics& layout, DashboardStore& store, DashboardStoreAdapter& adapter,
-                     std::function<void()> onOpenDiagnosis, EventHistoryRange range = EventHistoryRange::session,
-                     EventHistoryFilter filter = EventHistoryFilter::all, std::string query = {},
-                     std::optional<DashboardIncidentID> selectedIncidentID = std::nullopt, QWidget* parent = nullptr);
+    explicit EventHistoryView(const DashboardPageContext& context, EventHistoryRange range = EventHistoryRange::session,
+                              EventHistoryFilter filter = EventHistoryFilter::all, std::string query = {},
+                              std::optional<DashboardIncidentID> selectedIncidentID = std::nullopt,
+                              QWidget* parent = nullptr);
 
-    const DashboardLayoutMetrics& layout() const { return layout_; }
-    void setLayoutMetrics(const DashboardLayoutMetrics& layout) { layout_ = layout; }
-    DashboardStore& store() const { return store_; }
     EventHistoryRange range() const { return range_; }
     EventHistoryFilter filter() const { return filter_; }
     const std::string& query() const { return query_; }
     const std::optional<DashboardIncidentID>& selectedIncidentID() const { return selectedIncidentID_; }
-    // Runs the callback of the incident detail's open-diagnosis button.
-    void openDiagnosis() const;
+    // What the incident detail's open-diagnosis button does.
+    void openDiagnosis() { emit openLiveDiagnosisRequested(); }
 
 private:
-    DashboardLayoutMetrics layout_;
-    DashboardStore& store_;
-    DashboardStoreAdapter& adapter_;
-    std::function<void()> onOpenDiagnosis_;
     EventHistoryRange range_;
     EventHistoryFilter filter_;
     std::string query_;

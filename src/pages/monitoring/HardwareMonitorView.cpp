@@ -2,16 +2,11 @@
 
 namespace quelvara {
 
-HardwareMonitorView::HardwareMonitorView(const DashboardLayoutMetrics& layout, DashboardStore& store,
-                                         DashboardStoreAdapter& adapter, HardwareCategory category,
+HardwareMonitorView::HardwareMonitorView(const DashboardPageContext& context, HardwareCategory category,
                                          bool isShowingDataSourceDetails, QWidget* parent)
-    : QWidget(parent),
-      layout_(layout),
-      store_(store),
-      adapter_(adapter),
-      category_(category),
-      isShowingDataSourceDetails_(isShowingDataSourceDetails) {
+    : DashboardPage(context, parent), category_(category), isShowingDataSourceDetails_(isShowingDataSourceDetails) {
     setObjectName(QStringLiteral("page-hardware-monitor"));
+    refreshAll();
 }
 
 }  // namespace quelvara

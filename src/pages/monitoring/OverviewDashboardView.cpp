@@ -1,20 +1,11 @@
 #include "pages/monitoring/OverviewDashboardView.h"
 
-#include <utility>
-
 namespace quelvara {
 
-OverviewDashboardView::OverviewDashboardView(const DashboardLayoutMetrics& layout, DashboardStore& store,
-                                             DashboardStoreAdapter& adapter, std::function<void()> onOpenDiagnosis,
-                                             QWidget* parent)
-    : QWidget(parent), layout_(layout), store_(store), adapter_(adapter), onOpenDiagnosis_(std::move(onOpenDiagnosis)) {
+OverviewDashboardView::OverviewDashboardView(const DashboardPageContext& context, QWidget* parent)
+    : DashboardPage(context, parent) {
     setObjectName(QStringLiteral("page-overview"));
-}
-
-void OverviewDashboardView::openDiagnosis() const {
-    if (onOpenDiagnosis_) {
-        onOpenDiagnosis_();
-    }
+    refreshAll();
 }
 
 }  // namespace quelvara

@@ -181,7 +181,7 @@ DashboardPageHeader::DashboardPageHeader(DashboardSection section, PageHeaderMod
 
     if (adapter) {
         // Refreshing only re-reads a handful of values, so every batch may trigger it.
-        connect(adapter, &DashboardStoreAdapter::batchChanged, this, &DashboardPageHeader::refresh);
+        connect(adapter, &DashboardStoreAdapter::storeChanged, this, [this](StoreChanges) { refresh(); });
     }
     applyLayout();
     refresh();

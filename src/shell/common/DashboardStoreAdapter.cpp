@@ -1,19 +1,19 @@
 #include "shell/common/DashboardStoreAdapter.h"
 
 #include <QMetaObject>
+#include <utility>
 
 namespace quelvara {
 
-DashboardStoreAdapter::DashboardStoreAdapter(ObservationRegistrar& registrar, QObject* parent)
+DashboardStoreAdapter::DashboardStoreAdapter(StoreObservation& registrar, QObject* parent)
     : QObject(parent), registrar_(registrar) {
-    token_ = registrar_.observe([this](std::string_view property) { collect(property); });
+    token_ = registrar_.observe([this](StoreProperty property) { collect(property); });
 }
 
 DashboardStoreAdapter::~DashboardStoreAdapter() { registrar_.cancel(token_); }
 
-void DashboardStoreAdapter::collect(std::string_view property) {
-    const QString name = QString::fromUtf8(property.data(), static_cast<qsizetype>(property.size()));
-    if (!pending_.contains(name)) pending_.append(name);
+void DashboardStoreAdapter::collect(StoreProperty property) {
+    pending_.insert(property);
     if (scheduled_) return;
     scheduled_ = true;
     // Queued: runs after the event that is updating the store has returned.
@@ -27,17 +27,8 @@ void DashboardStoreAdapter::collect(std::string_view property) {
 
 void DashboardStoreAdapter::flush() {
     scheduled_ = false;
-    if (pending_.isEmpty()) return;
-    const QStringList batch = std::exchange(pending_, {});
-    for (const QString& property : batch) emit changed(property);
-    emit batchChanged(batch);
-}
-
-bool DashboardStoreAdapter::touches(const QStringList& properties, std::initializer_list<std::string_view> names) {
-    for (const std::string_view name : names) {
-        if (properties.contains(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())))) return true;
-    }
-    return false;
+    if (pending_.empty()) return;
+    emit storeChanged(std::exchange(pending_, StoreChanges()));
 }
 
 }  // namespace quelvara

@@ -1,24 +1,22 @@
 #pragma once
 
 #include <QObject>
-#include <QStringList>
-#include <initializer_list>
-#include <string_view>
 
-#include "services/Observation.h"
+#include "diagnosis/DashboardStore.h"
+#include "diagnosis/StoreChanges.h"
 
 namespace quelvara {
 
-// Turns the store's property notifications into Qt signals. Notifications that
-// arrive while the store works through a sample are collected and announced
-// together once control returns to the event loop, so a view refreshes once per
-// change and never sees a half-updated tick.
+// Turns the store's property notifications into one Qt signal per tick.
+// Notifications that arrive while the store works through a sample are collected
+// and announced together once control returns to the event loop, so a view
+// refreshes once per change and never sees a half-updated tick.
 //
 // The registrar (the store's) must outlive the adapter.
 class DashboardStoreAdapter : public QObject {
     Q_OBJECT
 public:
-    explicit DashboardStoreAdapter(ObservationRegistrar& registrar, QObject* parent = nullptr);
+    explicit DashboardStoreAdapter(StoreObservation& registrar, QObject* parent = nullptr);
     ~DashboardStoreAdapter() override;
 
     DashboardStoreAdapter(const DashboardStoreAdapter&) = delete;
@@ -27,23 +25,22 @@ public:
     // Announces what has been collected now instead of at the next turn of the
     // event loop (for code that must see the new state at once).
     void flush();
-
-    // Whether a batch names one of the properties.
-    static bool touches(const QStringList& properties, std::initializer_list<std::string_view> names);
+    // What has changed since the last announcement.
+    StoreChanges pending() const { return pending_; }
 
 signals:
-    // Once per changed property of a batch, in the order they first changed.
-    void changed(const QString& property);
-    // Once per batch, after the per-property signals.
-    void batchChanged(const QStringList& properties);
+    // Once per batch: exactly the properties that changed since the last one.
+    void storeChanged(quelvara::StoreChanges changes);
 
 private:
-    void collect(std::string_view property);
+    void collect(StoreProperty property);
 
-    ObservationRegistrar& registrar_;
-    ObservationRegistrar::Token token_;
-    QStringList pending_;
+    StoreObservation& registrar_;
+    StoreObservation::Token token_;
+    StoreChanges pending_;
     bool scheduled_ = false;
 };
 
 }  // namespace quelvara
+
+Q_DECLARE_METATYPE(quelvara::StoreChanges)

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "shell/common/DashboardPalette.h"
+
+namespace quelvara {
+
+// A capsule: a short text in its colour on a fill, with an optional leading dot
+// in the text colour.
+class CapsuleBadge : public QWidget {
+    Q_OBJECT
+public:
+    explicit CapsuleBadge(QWidget* parent = nullptr);
+
+    void setBadge(const QString& text, SRGBColor foreground, SRGBColor fill);
+    void setShowsDot(bool showsDot);
+
+    const QString& text() const { return text_; }
+    SRGBColor foreground() const { return foreground_; }
+    SRGBColor fill() const { return fill_; }
+    bool showsDot() const { return showsDot_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+    static constexpr int kHorizontalPadding = 9;
+    static constexpr int kVerticalPadding = 4;
+    static constexpr int kDotSize = 6;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString text_;
+    SRGBColor foreground_ = DashboardPalette::secondaryText;
+    SRGBColor fill_ = DashboardPalette::mutedFill;
+    bool showsDot_ = false;
+};
+
+}  // namespace quelvara

@@ -1,0 +1,180 @@
+#include "shell/common/SegmentedSwitch.h"
+
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include "shell/common/DashboardFont.h"
+#include "shell/common/DashboardPalette.h"
+
+namespace quelvara {
+
+SegmentButton::SegmentButton(const QString& title, QWidget* parent) : QAbstractButton(parent) {
+    setText(title);
+    setAccessibleName(title);
+    setCheckable(true);
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+    setFont(systemFont(12, QFont::Medium));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+}
+
+QSize SegmentButton::sizeHint() const {
+    return {fontMetrics().horizontalAdvance(text()) + 24, SegmentedSwitch::kHeight - 4};
+}
+QSize SegmentButton::minimumSizeHint() const { return {fontMetrics().horizontalAdvance(QStringLiteral("…")) + 12, 20}; }
+
+void SegmentButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (isChecked()) {
+        painter.setPen(QPen(DashboardPalette::border.color(), 1));
+        painter.setBrush(DashboardPalette::cardBackground.color());
+        painter.drawRoundedRect(box, SegmentedSwitch::kTrackRadius - 2, SegmentedSwitch::kTrackRadius - 2);
+    }
+    painter.setPen((isChecked() ? DashboardPalette::primaryText : DashboardPalette::secondaryText).color(isDown() ? 0.6 : 1));
+    painter.setFont(font());
+    const QRectF textBox = box.adjusted(6, 0, -6, 0);
+    painter.drawText(textBox, Qt::AlignCenter | Qt::TextSingleLine,
+                     painter.fontMetrics().elidedText(text(), Qt::ElideRight, int(textBox.width())));
+}
+
+SegmentedSwitch::SegmentedSwitch(const QStringList& titles, int selected, QWidget* parent)
+    : QWidget(parent), selected_(selected) {
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedHeight(kHeight);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    row_ = new QHBoxLayout(this);
+    row_->setContentsMargins(2, 2, 2, 2);
+    row_->setSpacing(2);
+    setTitles(titles);
+    // Default segment names follow the switch's own name.
+    connect(this, &QObject::objectNameChanged, this, [this] { nameSegments(); });
+}
+
+void SegmentedSwitch::setTitles(const QStringList& titles) {
+    // Segments that stay keep their widget; only the texts change.
+    while (count() > titles.size()) {
+        delete segments_.back();
+        segments_.pop_back();
+    }
+    for (int i = 0; i < titles.size(); ++i) {
+        if (i < count()) {
+            segments_[static_cast<std::size_t>(i)]->setText(titles[i]);
+            segments_[static_cast<std::size_t>(i)]->setAccessibleName(titles[i]);
+            continue;
+        }
+        auto* segment = new SegmentButton(titles[i], this);
+        connect(segment, &QAbstractButton::clicked, this, [this, i] {
+            setFocus(Qt::MouseFocusReason);
+            choose(i);
+        });
+        row_->addWidget(segment, 1);
+        segments_.push_back(segment);
+    }
+    if (selected_ >= count()) selected_ = count() - 1;
+    if (selected_ < 0) selected_ = 0;
+    nameSegments();
+    applySelection();
+}
+
+QStringList SegmentedSwitch::titles() const {
+    QStringList result;
+    for (auto* segment : segments_) result.append(segment->text());
+    return result;
+}
+
+void SegmentedSwitch::setSelected(int index) {
+    if (index < 0 || index >= count() || index == selected_) return;
+    selected_ = index;
+    applySelection();
+}
+
+SegmentButton* SegmentedSwitch::segment(int index) const {
+    if (index < 0 || index >= count()) return nullptr;
+    return segments_[static_cast<std::size_t>(index)];
+}
+
+void SegmentedSwitch::setSegmentObjectNames(const QStringList& names) {
+    explicitNames_ = names;
+    nameSegments();
+}
+
+void SegmentedSwitch::nameSegments() {
+    for (int i = 0; i < count(); ++i) {
+        const QString name = i < explicitNames_.size() ? explicitNames_[i]
+                                                        : objectName() + QLatin1Char('-') + QString::number(i);
+        segments_[static_cast<std::size_t>(i)]->setObjectName(name);
+    }
+}
+
+void SegmentedSwitch::choose(int index) {
+    if (index < 0 || index >= count()) return;
+    if (index == selected_) {
+        applySelection();  // a click on the selected segment keeps it checked
+        return;
+    }
+    selected_ = index;
+    applySelection();
+    emit selectionChanged(index);
+}
+
+void SegmentedSwitch::applySelection() {
+    for (int i = 0; i < count(); ++i) {
+        auto* segment = segments_[static_cast<std::size_t>(i)];
+        segment->setChecked(i == selected_);
+        segment->setAccessibleDescription(i == selected_ ? QStringLiteral("selected") : QString());
+    }
+    update();
+}
+
+void SegmentedSwitch::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            choose(selected_ - 1);
+            return;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            choose(selected_ + 1);
+            return;
+        case Qt::Key_Home:
+            choose(0);
+            return;
+        case Qt::Key_End:
+            choose(count() - 1);
+            return;
+        default:
+            QWidget::keyPressEvent(event);
+    }
+}
+
+void SegmentedSwitch::focusInEvent(QFocusEvent* event) {
+    showsFocusRing_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void SegmentedSwitch::focusOutEvent(QFocusEvent* event) {
+    showsFocusRing_ = false;
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+void SegmentedSwitch::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(DashboardPalette::mutedFill.color());
+    painter.drawRoundedRect(track, kTrackRadius, kTrackRadius);
+    if (showsFocusRing_ && hasFocus()) {
+        painter.setPen(QPen(DashboardPalette::accent.color(0.5), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(track, kTrackRadius, kTrackRadius);
+    }
+}
+
+}  // namespace quelvara

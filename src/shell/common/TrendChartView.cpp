@@ -1,0 +1,307 @@
+#include "shell/common/TrendChartView.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "shell/common/DashboardFont.h"
+#include "shell/common/SmoothCurve.h"
+
+namespace quelvara {
+
+namespace {
+
+constexpr double kLabelGap = 6;
+constexpr double kLabelPoints = 10;
+
+double fraction(double value, double low, double high) {
+    const double span = high - low;
+    if (!(std::abs(span) > 0) || !std::isfinite(span)) return 0;
+    return (value - low) / span;
+}
+
+}  // namespace
+
+TrendChartView::TrendChartView(QWidget* parent) : QWidget(parent) {
+    setFont(systemFont(kLabelPoints));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void TrendChartView::invalidate() {
+    cacheValid_ = false;
+    update();
+}
+
+void TrendChartView::setConfig(const TrendChartConfig& config) {
+    config_ = config;
+    invalidate();
+}
+
+void TrendChartView::setData(const std::vector<double>& x, const std::vector<TrendSeries>& series) {
+    x_ = x;
+    const bool sameSeries = series.size() == series_.size() &&
+                            std::equal(series.begin(), series.end(), series_.begin(),
+                                       [](const TrendSeries& a, const SeriesState& b) { return a.id == b.spec.id; });
+    if (sameSeries) {
+        for (std::size_t i = 0; i < series.size(); ++i) series_[i].spec = series[i];
+        invalidate();
+        return;
+    }
+    // Kept by id: a series that stays keeps its state and only takes the new values.
+    std::vector<SeriesState> next;
+    next.reserve(series.size());
+    for (const auto& spec : series) {
+        const auto found = std::find_if(series_.begin(), series_.end(),
+                                        [&](const SeriesState& state) { return state.spec.id == spec.id; });
+        if (found != series_.end()) {
+            found->spec = spec;
+            next.push_back(std::move(*found));
+            series_.erase(found);
+        } else {
+            SeriesState state;
+            state.spec = spec;
+            next.push_back(std::move(state));
+        }
+    }
+    series_ = std::move(next);
+    invalidate();
+}
+
+const TrendSeries* TrendChartView::series(const QString& id) const {
+    for (const auto& state : series_) {
+        if (state.spec.id == id) return &state.spec;
+    }
+    return nullptr;
+}
+
+bool TrendChartView::hasValues() const {
+    for (const auto& state : series_) {
+        const auto& values = state.spec.values;
+        const std::size_t count = std::min(values.size(), x_.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            if (values[i]) return true;
+        }
+    }
+    return false;
+}
+
+QRectF TrendChartView::plotRect() const {
+    const QFontMetricsF metrics(font());
+    double left = 0;
+    for (const auto& label : config_.yLabels) left = std::max(left, metrics.horizontalAdvance(label.text));
+    if (left > 0) left += kLabelGap;
+    const double bottom = config_.xLabels.empty() ? 0 : metrics.height() + kLabelGap;
+    // Room for half a label where labels sit on the plot's edges.
+    const double top = config_.yLabels.empty() ? 1 : std::ceil(metrics.height() / 2);
+    double right = 1;
+    for (const auto& label : config_.xLabels) {
+        if (fraction(label.value, config_.xMin, config_.xMax) > 0.98) {
+            right = std::max(right, std::ceil(metrics.horizontalAdvance(label.text) / 2));
+        }
+    }
+    return QRectF(left, top, std::max(0.0, width() - left - right), std::max(0.0, height() - top - bottom));
+}
+
+QPointF TrendChartView::mapToPlot(double x, double y) const {
+    const QRectF plot = plotRect();
+    return {plot.left() + fraction(x, config_.xMin, config_.xMax) * plot.width(),
+            plot.bottom() - fraction(y, config_.yMin, config_.yMax) * plot.height()};
+}
+
+void TrendChartView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    cacheValid_ = false;
+}
+
+void TrendChartView::buildSeries(SeriesState& state, const QRectF& plot) const {
+    state.lines.clear();
+    state.fills.clear();
+    state.singles.clear();
+    state.newest.reset();
+    const auto& values = state.spec.values;
+    const std::size_t count = std::min(values.size(), x_.size());
+    const auto toPixel = [&](double x, double y) {
+        return CurvePoint{plot.left() + fraction(x, config_.xMin, config_.xMax) * plot.width(),
+                          plot.bottom() - fraction(y, config_.yMin, config_.yMax) * plot.height()};
+    };
+    const double baseline = toPixel(config_.xMin, state.spec.fillBaseline).y;
+    std::vector<CurvePoint> run;
+    const auto finishRun = [&] {
+        if (run.size() == 1) {
+            state.singles.emplace_back(run.front().x, run.front().y);
+        } else if (run.size() > 1) {
+            // Enough samples per span for a smooth look, no more than the pixels can show.
+            const double spanPixels = std::abs(run.back().x - run.front().x) / static_cast<double>(run.size() - 1);
+            const int samples = std::clamp(static_cast<int>(std::lround(spanPixels / 2)), 1, 16);
+            const std::vector<CurvePoint> curve = catmullRomCurve(run, 0.5, samples);
+            QPolygonF line;
+            line.reserve(static_cast<qsizetype>(curve.size()));
+            for (const auto& point : curve) line.append(QPointF(point.x, point.y));
+            if (state.spec.fillArea) {
+                QPolygonF outline = line;
+                outline.append(QPointF(curve.back().x, baseline));
+                outline.append(QPointF(curve.front().x, baseline));
+                QPainterPath fill;
+                fill.addPolygon(outline);
+                fill.closeSubpath();
+                state.fills.push_back(std::move(fill));
+            }
+            state.lines.push_back(std::move(line));
+        }
+        run.clear();
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto& value = values[i];
+        if (!value || !std::isfinite(*value) || !std::isfinite(x_[i])) {
+            finishRun();
+            continue;
+        }
+        run.push_back(toPixel(x_[i], *value));
+        state.newest = QPointF(run.back().x, run.back().y);
+    }
+    finishRun();
+}
+
+void TrendChartView::paintEvent(QPaintEvent*) {
+    const double ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (!cacheValid_ || cache_.size() != pixels) {
+        if (cache_.size() != pixels) cache_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        cache_.setDevicePixelRatio(ratio);
+        cache_.fill(Qt::transparent);
+        QPainter layer(&cache_);
+        draw(layer);
+        cacheValid_ = true;
+    }
+    QPainter painter(this);
+    painter.drawImage(QPointF(0, 0), cache_);
+}
+
+void TrendChartView::draw(QPainter& painter) {
+    const QRectF plot = plotRect();
+    for (auto& state : series_) buildSeries(state, plot);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(font());
+    const QFontMetricsF metrics(font());
+
+    // Axis labels, outside the plot.
+    painter.setPen(DashboardPalette::tertiaryText.color());
+    for (const auto& label : config_.yLabels) {
+        const double y = mapToPlot(config_.xMin, label.value).y();
+        const QRectF box(0, y - metrics.height() / 2, plot.left() - kLabelGap, metrics.height());
+        painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, label.text);
+    }
+    for (const auto& label : config_.xLabels) {
+        const double x = mapToPlot(label.value, config_.yMin).x();
+        const double textWidth = metrics.horizontalAdvance(label.text);
+        const double left = std::clamp(x - textWidth / 2, 0.0, std::max(0.0, width() - textWidth));
+        painter.drawText(QRectF(left, plot.bottom() + kLabelGap, textWidth + 1, metrics.height()),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, label.text);
+    }
+
+    // The plot area, and everything in it clipped to its rounded shape.
+    QPainterPath area;
+    area.addRoundedRect(plot, config_.plotCornerRadius, config_.plotCornerRadius);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(config_.plotBackground.color());
+    painter.drawPath(area);
+    painter.save();
+    // A rectangular clip is far cheaper than a rounded one; the corners outside
+    // the rounded shape are cleared once everything in the plot is drawn.
+    painter.setClipRect(plot);
+
+    for (const auto& band : config_.bands) {
+        QRectF box;
+        if (band.vertical) {
+            const double a = mapToPlot(band.from, 0).x();
+            const double b = mapToPlot(band.to, 0).x();
+            box = QRectF(QPointF(std::min(a, b), plot.top()), QPointF(std::max(a, b), plot.bottom()));
+        } else {
+            const double a = mapToPlot(0, band.from).y();
+            const double b = mapToPlot(0, band.to).y();
+            box = QRectF(QPointF(plot.left(), std::min(a, b)), QPointF(plot.right(), std::max(a, b)));
+        }
+        painter.fillRect(box, band.color.color(band.opacity));
+    }
+
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(DashboardPalette::border.color(), 1));
+    if (config_.xGrid) {
+        for (const auto& label : config_.xLabels) {
+            const double x = std::floor(mapToPlot(label.value, 0).x()) + 0.5;
+            painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+        }
+    }
+    if (config_.yGrid) {
+        for (const auto& label : config_.yLabels) {
+            const double y = std::floor(mapToPlot(0, label.value).y()) + 0.5;
+            painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        }
+    }
+    painter.setRenderHint(QPainter::Antialiasing, true);
+
+    for (const auto& state : series_) {
+        const auto& spec = state.spec;
+        if (!state.fills.empty()) {
+            QLinearGradient gradient(QPointF(0, plot.top()), QPointF(0, mapToPlot(0, spec.fillBaseline).y()));
+            gradient.setColorAt(0, spec.color.color(spec.fillTopOpacity));
+            gradient.setColorAt(1, spec.color.color(spec.fillBottomOpacity));
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(gradient);
+            // The line covers the fill's only visible edge: no antialiasing needed.
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            for (const auto& fill : state.fills) painter.drawPath(fill);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+        }
+        painter.setBrush(Qt::NoBrush);
+        // Separate segments take the raster engine's fast line path (a stroked
+        // polyline costs several times as much); square caps overlap at the
+        // joints so a solid line stays whole, and dashes run on across segments.
+        painter.setPen(QPen(spec.color.color(), spec.lineWidth, Qt::SolidLine,
+                            spec.dashed ? Qt::FlatCap : Qt::SquareCap, Qt::MiterJoin));
+        if (spec.dashed) {
+            QPen pen = painter.pen();
+            pen.setDashPattern({3, 2.5});
+            painter.setPen(pen);
+        }
+        for (const auto& line : state.lines) {
+            segments_.clear();
+            segments_.reserve(line.size());
+            for (qsizetype i = 0; i + 1 < line.size(); ++i) segments_.append(QLineF(line[i], line[i + 1]));
+            painter.drawLines(segments_);
+        }
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(spec.color.color());
+        for (const auto& single : state.singles) {
+            painter.drawEllipse(single, spec.lineWidth, spec.lineWidth);
+        }
+    }
+    QPainterPath corners;
+    corners.addRect(plot);
+    corners = corners.subtracted(area);
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.fillPath(corners, Qt::transparent);
+    painter.restore();
+
+    painter.setPen(QPen(config_.plotBorder.color(), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(plot.adjusted(0.5, 0.5, -0.5, -0.5), config_.plotCornerRadius, config_.plotCornerRadius);
+
+    // Marks whole, over the plot's edge if they sit on it.
+    for (const auto& state : series_) {
+        if (!state.spec.markNewest || !state.newest) continue;
+        const double radius = state.spec.markSize / 2;
+        painter.setPen(QPen(Qt::white, 1.5));
+        painter.setBrush(state.spec.color.color());
+        painter.drawEllipse(*state.newest, radius, radius);
+    }
+
+    if (!hasValues() && !config_.placeholder.isEmpty()) {
+        painter.setPen(DashboardPalette::tertiaryText.color());
+        painter.setFont(systemFont(12));
+        painter.drawText(plot, Qt::AlignCenter | Qt::TextWordWrap, config_.placeholder);
+    }
+}
+
+}  // namespace quelvara

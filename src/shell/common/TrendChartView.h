@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QImage>
+#include <QLineF>
+#include <QList>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QString>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+#include "shell/common/DashboardPalette.h"
+
+namespace quelvara {
+
+struct TrendAxisLabel {
+    double value = 0;
+    QString text;
+};
+
+// A shaded area: between x = from and x = to over the plot's height (vertical),
+// or between y = from and y = to over its width.
+struct TrendBand {
+    double from = 0;
+    double to = 0;
+    SRGBColor color = DashboardPalette::accent;
+    double opacity = 0.08;
+    bool vertical = true;
+};
+
+struct TrendSeries {
+    QString id;
+    SRGBColor color = DashboardPalette::accent;
+    double lineWidth = 2;
+    bool dashed = false;
+    std::vector<std::optional<double>> values;  // one per x; absent = no point, no mark, a gap in the curve
+    bool fillArea = false;
+    double fillTopOpacity = 0.2;
+    double fillBottomOpacity = 0.0;
+    double fillBaseline = 0;
+    bool markNewest = false;  // a point mark on the newest present value
+    double markSize = 6;
+};
+
+struct TrendChartConfig {
+    double xMin = 0;
+    double xMax = 1;
+    double yMin = 0;
+    double yMax = 1;
+    std::vector<TrendAxisLabel> xLabels;  // custom labels at given positions
+    std::vector<TrendAxisLabel> yLabels;
+    bool xGrid = true;  // a line at each x label
+    bool yGrid = true;  // a line at each y label
+    std::vector<TrendBand> bands;
+    SRGBColor plotBackground = DashboardPalette::cardBackground;
+    SRGBColor plotBorder = DashboardPalette::border;
+    double plotCornerRadius = 10;
+    QString placeholder;  // centred over the plot while no series has a value
+};
+
+// The one trend chart of the pages, drawn with QPainter: explicit domains,
+// labels at given positions with grid lines, shaded bands, smooth lines
+// (Catmull-Rom, alpha 0.5) with optional gradient fills and newest-point marks,
+// in a rounded plot area that clips them. Series are kept by id and updated in
+// place; the drawing is kept in an image that is redrawn only when the data,
+// the configuration or the size changed, so a repaint only copies it.
+class TrendChartView : public QWidget {
+    Q_OBJECT
+public:
+    explicit TrendChartView(QWidget* parent = nullptr);
+
+    void setConfig(const TrendChartConfig& config);
+    const TrendChartConfig& config() const { return config_; }
+    // `x` gives the x value of each index of every series' values.
+    void setData(const std::vector<double>& x, const std::vector<TrendSeries>& series);
+
+    const std::vector<double>& xValues() const { return x_; }
+    std::size_t seriesCount() const { return series_.size(); }
+    const TrendSeries* series(const QString& id) const;
+    // Whether any series has a value (otherwise the placeholder shows).
+    bool hasValues() const;
+
+    // Where the plot lies in the widget, and where a value lands on it.
+    QRectF plotRect() const;
+    QPointF mapToPlot(double x, double y) const;
+
+    QSize sizeHint() const override { return {480, 240}; }
+    QSize minimumSizeHint() const override { return {160, 100}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct SeriesState {
+        TrendSeries spec;
+        std::vector<QPolygonF> lines;  // one per run of present values
+        std::vector<QPainterPath> fills;
+        std::vector<QPointF> singles;     // runs of one value
+        std::optional<QPointF> newest;
+    };
+
+    void buildSeries(SeriesState& state, const QRectF& plot) const;
+    void draw(QPainter& painter);
+    void invalidate();
+
+    TrendChartConfig config_;
+    std::vector<double> x_;
+    std::vector<SeriesState> series_;
+    QList<QLineF> segments_;  // scratch for drawing
+    QImage cache_;
+    bool cacheValid_ = false;
+};
+
+}  // namespace quelvara

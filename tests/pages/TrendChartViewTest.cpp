@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cmath>
+
+#include "shell/SharedInterfaceTestSupport.h"
+#include "shell/common/TrendChartView.h"
+
+namespace quelvara {
+namespace {
+
+class TrendChartViewTest : public testing::InterfaceTest {
+protected:
+    void SetUp() override {
+        InterfaceTest::SetUp();
+        chart.resize(400, 200);
+        config.xMin = 0;
+        config.xMax = 100;
+        config.yMin = 0;
+        config.yMax = 100;
+        config.xLabels = {{0, QStringLiteral("0")}, {50, QStringLiteral("50")}, {100, QStringLiteral("100")}};
+        config.yLabels = {{0, QStringLiteral("0%")}, {50, QStringLiteral("50%")}, {100, QStringLiteral("100%")}};
+        config.placeholder = QStringLiteral("等待数据");
+        chart.setConfig(config);
+    }
+    QImage rendered() {
+        QImage image(chart.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        chart.render(&image);
+        return image;
+    }
+    static bool near(QColor a, QColor b, int tolerance = 40) {
+        return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+               std::abs(a.blue() - b.blue()) <= tolerance;
+    }
+
+    TrendChartView chart;
+    TrendChartConfig config;
+};
+
+TEST_F(TrendChartViewTest, DrawsTheLineThroughItsValuesAndTheNewestMark) {
+    std::vector<double> x;
+    TrendSeries line;
+    line.id = QStringLiteral("cpu");
+    line.color = DashboardPalette::danger;
+    line.lineWidth = 3;
+    line.markNewest = true;
+    line.markSize = 10;
+    for (int i = 0; i <= 100; i += 10) {
+        x.push_back(i);
+        line.values.push_back(50.0);
+    }
+    chart.setData(x, {line});
+    EXPECT_TRUE(chart.hasValues());
+    const QImage image = rendered();
+    testing::saveRendering(image, QStringLiteral("trend-chart-line"));
+    const QPointF middle = chart.mapToPlot(30, 50);
+    EXPECT_TRUE(near(image.pixelColor(middle.toPoint()), DashboardPalette::danger.color()));
+    const QPointF above = chart.mapToPlot(30, 80);
+    EXPECT_FALSE(near(image.pixelColor(above.toPoint()), DashboardPalette::danger.color()));
+    const QPointF newest = chart.mapToPlot(100, 50);
+    EXPECT_TRUE(near(image.pixelColor((newest + QPointF(-2, 0)).toPoint()), DashboardPalette::danger.color()));
+}
+
+TEST_F(TrendChartViewTest, AnAbsentValueLeavesAGap) {
+    std::vector<double> x;
+    TrendSeries line;
+    line.id = QStringLiteral("temperature");
+    line.color = DashboardPalette::accent;
+    line.lineWidth = 3;
+    for (int i = 0; i <= 100; i += 10) {
+        x.push_back(i);
+        line.values.push_back(i >= 40 && i <= 60 ? std::nullopt : std::optional<double>(50));
+    }
+    chart.setData(x, {line});
+    const QImage image = rendered();
+    EXPECT_TRUE(near(image.pixelColor(chart.mapToPlot(20, 50).toPoint()), DashboardPalette::accent.color()));
+    EXPECT_FALSE(near(image.pixelColor(chart.mapToPlot(50, 50).toPoint()), DashboardPalette::accent.color()));
+    EXPECT_TRUE(near(image.pixelColor(chart.mapToPlot(80, 50).toPoint()), DashboardPalette::accent.color()));
+}
+
+TEST_F(TrendChartViewTest, BandsFillTheirRangeAndThePlaceholderShowsWithoutValues) {
+    config.bands = {{80, 100, DashboardPalette::danger, 1.0, false}};
+    config.yGrid = false;
+    chart.setConfig(config);
+    chart.setData({0, 100}, {TrendSeries{QStringLiteral("empty"), DashboardPalette::accent, 2, false,
+                                         {std::nullopt, std::nullopt}}});
+    EXPECT_FALSE(chart.hasValues());
+    const QImage image = rendered();
+    testing::saveRendering(image, QStringLiteral("trend-chart-empty"));
+    EXPECT_TRUE(near(image.pixelColor(chart.mapToPlot(30, 90).toPoint()), DashboardPalette::danger.color(), 8));
+    EXPECT_TRUE(near(image.pixelColor(chart.mapToPlot(30, 70).toPoint()), DashboardPalette::cardBackground.color(), 8));
+    // The placeholder's text darkens some pixels around the plot's centre.
+    const QRect centre(chart.plotRect().center().toPoint() - QPoint(40, 8), QSize(80, 16));
+    int dark = 0;
+    for (int y = centre.top(); y <= centre.bottom(); ++y) {
+        for (int xx = centre.left(); xx <= centre.right(); ++xx) {
+            if (image.pixelColor(xx, y).lightness() < 200) ++dark;
+        }
+    }
+    EXPECT_GT(dark, 5);
+}
+
+TEST_F(TrendChartViewTest, SeriesAreUpdatedInPlaceByID) {
+    TrendSeries cpu{QStringLiteral("cpu"), DashboardPalette::accent, 2, false, {1.0, 2.0}};
+    TrendSeries fan{QStringLiteral("fan"), DashboardPalette::success, 2, false, {3.0, 4.0}};
+    chart.setData({0, 1}, {cpu, fan});
+    const TrendSeries* before = chart.series(QStringLiteral("fan"));
+    fan.values = {5.0, 6.0};
+    chart.setData({0, 1}, {cpu, fan});
+    EXPECT_EQ(chart.series(QStringLiteral("fan")), before);
+    EXPECT_EQ(chart.series(QStringLiteral("fan"))->values.back(), 6.0);
+    chart.setData({0, 1}, {fan});
+    EXPECT_EQ(chart.seriesCount(), 1u);
+    EXPECT_EQ(chart.series(QStringLiteral("cpu")), nullptr);
+}
+
+}  // namespace
+}  // namespace quelvara
