@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QBoxLayout>
+#include <QEasingCurve>
+#include <QPoint>
+#include <QPropertyAnimation>
 #include <QWidget>
 #include <cstddef>
 #include <functional>
@@ -26,12 +29,25 @@ public:
     KeyedWidgetColumn(const KeyedWidgetColumn&) = delete;
     KeyedWidgetColumn& operator=(const KeyedWidgetColumn&) = delete;
 
+    // When the sequence of ids changes, kept rows that change place slide there over
+    // `milliseconds` (ease in and out) instead of jumping; 0, the default, moves them at once.
+    // A sync that keeps the sequence never animates.
+    void setMoveAnimation(int milliseconds) { moveMilliseconds_ = milliseconds; }
+
     void sync(const std::vector<std::string>& ids, const Make& make, const Update& update) {
         std::unordered_set<std::string> wanted;
         std::vector<std::string> order;
         order.reserve(ids.size());
         for (const auto& id : ids) {
             if (wanted.insert(id).second) order.push_back(id);  // a repeated id counts once
+        }
+        QWidget* host = layout_->parentWidget();
+        const bool animate = moveMilliseconds_ > 0 && order != ids_ && host != nullptr && host->isVisible();
+        std::unordered_map<RowWidget*, QPoint> before;
+        if (animate) {
+            for (const auto& [id, row] : rows_) {
+                if (wanted.count(id)) before.emplace(row, row->pos());
+            }
         }
         for (auto it = rows_.begin(); it != rows_.end();) {
             if (wanted.count(it->first)) {
@@ -61,6 +77,7 @@ public:
             update(row, i);
         }
         ids_ = std::move(order);
+        if (animate) slide(before);
     }
 
     RowWidget* widget(const std::string& id) const {
@@ -71,7 +88,27 @@ public:
     std::size_t size() const { return ids_.size(); }
 
 private:
+    void slide(const std::unordered_map<RowWidget*, QPoint>& before) {
+        layout_->activate();  // the rows' new places
+        for (const auto& [row, from] : before) {
+            const QPoint to = row->pos();
+            // A slide still running from the last sync continues from where it is.
+            const auto running =
+                row->template findChildren<QPropertyAnimation*>(QString(), Qt::FindDirectChildrenOnly);
+            for (QPropertyAnimation* animation : running) animation->stop();
+            if (to == from) continue;
+            auto* animation = new QPropertyAnimation(row, "pos", row);
+            animation->setDuration(moveMilliseconds_);
+            animation->setEasingCurve(QEasingCurve::InOutQuad);
+            animation->setStartValue(from);
+            animation->setEndValue(to);
+            row->move(from);
+            animation->start(QAbstractAnimation::DeleteWhenStopped);
+        }
+    }
+
     QBoxLayout* layout_;
+    int moveMilliseconds_ = 0;
     int firstIndex_;
     std::unordered_map<std::string, RowWidget*> rows_;
     std::vector<std::string> ids_;
