@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -297,6 +298,35 @@ TEST_F(LiveDiagnosisViewTest, NarrowOrShortWindowsScrollTheWorkspace) {
         }
         EXPECT_EQ(page->sourceList()->width(), static_cast<int>(DashboardLayoutMetrics::forSize(c.width, c.height).taskColumnWidth));
     }
+}
+
+}  // namespace
+}  // namespace quelvara
+
+namespace quelvara {
+namespace {
+
+bool sliding(const QWidget& row) {
+    return !row.findChildren<QPropertyAnimation*>(QString(), Qt::FindDirectChildrenOnly).isEmpty();
+}
+
+TEST_F(LiveDiagnosisViewTest, ANewOrderSlidesTheRowsAndAFigureChangeDoesNot) {
+    feedSources(1'700'000'100);
+    auto page = makePage();
+    const std::vector<std::string> before = rowIDs(*page);
+    ASSERT_EQ(before.size(), 4u);
+    feedSources(1'700'000'102, 2);
+    for (const std::string& id : before) EXPECT_FALSE(sliding(*page->sourceList()->row(id))) << id;
+
+    // Filtering to the fourth source moves it to the top.
+    page->sourceList()->searchRow()->lineEdit()->setText(QString::number(taskOf(1300).targetProcess.pid));
+    settle();
+    ASSERT_EQ(rowIDs(*page), std::vector<std::string>{taskOf(1300).id});
+    SourceRowButton* moved = page->sourceList()->row(taskOf(1300).id);
+    ASSERT_TRUE(sliding(*moved));
+    auto* animation = moved->findChild<QPropertyAnimation*>();
+    EXPECT_EQ(animation->duration(), 250);
+    EXPECT_EQ(animation->endValue().toPoint().y(), 0);
 }
 
 }  // namespace
