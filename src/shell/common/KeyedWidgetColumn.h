@@ -3,7 +3,8 @@
 #include <QBoxLayout>
 #include <QEasingCurve>
 #include <QPoint>
-#include <QPropertyAnimation>
+#include <QPointer>
+#include <QVariantAnimation>
 #include <QWidget>
 #include <cstddef>
 #include <functional>
@@ -26,6 +27,7 @@ public:
     using Update = std::function<void(RowWidget* row, std::size_t index)>;
 
     explicit KeyedWidgetColumn(QBoxLayout* layout, int firstIndex = 0) : layout_(layout), firstIndex_(firstIndex) {}
+    ~KeyedWidgetColumn() { delete animation_.data(); }
     KeyedWidgetColumn(const KeyedWidgetColumn&) = delete;
     KeyedWidgetColumn& operator=(const KeyedWidgetColumn&) = delete;
 
@@ -33,6 +35,8 @@ public:
     // `milliseconds` (ease in and out) instead of jumping; 0, the default, moves them at once.
     // A sync that keeps the sequence never animates.
     void setMoveAnimation(int milliseconds) { moveMilliseconds_ = milliseconds; }
+    // Whether rows are on their way to a new place.
+    bool sliding() const { return animation_ && animation_->state() == QAbstractAnimation::Running; }
 
     void sync(const std::vector<std::string>& ids, const Make& make, const Update& update) {
         std::unordered_set<std::string> wanted;
@@ -88,27 +92,45 @@ public:
     std::size_t size() const { return ids_.size(); }
 
 private:
+    struct Slide {
+        QPointer<QWidget> row;
+        QPoint from;
+        QPoint to;
+    };
+
+    // One animation moves every row that changed place (a new sequence often moves
+    // most of them); a slide still running continues from where the rows are.
     void slide(const std::unordered_map<RowWidget*, QPoint>& before) {
         layout_->activate();  // the rows' new places
+        if (animation_) animation_->stop();
+        slides_.clear();
         for (const auto& [row, from] : before) {
             const QPoint to = row->pos();
-            // A slide still running from the last sync continues from where it is.
-            const auto running =
-                row->template findChildren<QPropertyAnimation*>(QString(), Qt::FindDirectChildrenOnly);
-            for (QPropertyAnimation* animation : running) animation->stop();
             if (to == from) continue;
-            auto* animation = new QPropertyAnimation(row, "pos", row);
-            animation->setDuration(moveMilliseconds_);
-            animation->setEasingCurve(QEasingCurve::InOutQuad);
-            animation->setStartValue(from);
-            animation->setEndValue(to);
+            slides_.push_back({row, from, to});
             row->move(from);
-            animation->start(QAbstractAnimation::DeleteWhenStopped);
         }
+        if (slides_.empty()) return;
+        if (!animation_) {
+            animation_ = new QVariantAnimation(layout_->parentWidget());
+            animation_->setStartValue(0.0);
+            animation_->setEndValue(1.0);
+            animation_->setEasingCurve(QEasingCurve::InOutQuad);
+            QObject::connect(animation_.data(), &QVariantAnimation::valueChanged, [this](const QVariant& value) {
+                const double t = value.toDouble();
+                for (const Slide& slide : slides_) {
+                    if (slide.row) slide.row->move(slide.from + (slide.to - slide.from) * t);
+                }
+            });
+        }
+        animation_->setDuration(moveMilliseconds_);
+        animation_->start();
     }
 
     QBoxLayout* layout_;
     int moveMilliseconds_ = 0;
+    std::vector<Slide> slides_;
+    QPointer<QVariantAnimation> animation_;
     int firstIndex_;
     std::unordered_map<std::string, RowWidget*> rows_;
     std::vector<std::string> ids_;
