@@ -115,7 +115,7 @@ TEST_F(LiveDiagnosisPresentation, RowsAndStatusLine) {
     EXPECT_EQ(sourceRowSubtitle(editor), "主要进程 worker · PID 12345");
     EXPECT_EQ(sourceRowAccessibilityLabel(editor),
               "负载来源 Editor，主要进程 worker，PID 12345，主要进程 CPU 40%，来源合计 48%");
-    EXPECT_EQ(sourceRowIdentifier(editor), "taskRow-editor");
+    EXPECT_EQ(sourceRowIdentifier(editor.id), "taskRow-editor");
     EXPECT_EQ(sourceRowFill(false, 0), std::nullopt);
     EXPECT_EQ(sourceRowFill(false, 1), DashboardPalette::mutedFill);
     EXPECT_EQ(sourceRowFill(true, 1), DashboardPalette::accentFill);

@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QPointer>
-#include <QPropertyAnimation>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -306,27 +306,24 @@ TEST_F(LiveDiagnosisViewTest, NarrowOrShortWindowsScrollTheWorkspace) {
 namespace quelvara {
 namespace {
 
-bool sliding(const QWidget& row) {
-    return !row.findChildren<QPropertyAnimation*>(QString(), Qt::FindDirectChildrenOnly).isEmpty();
-}
-
 TEST_F(LiveDiagnosisViewTest, ANewOrderSlidesTheRowsAndAFigureChangeDoesNot) {
     feedSources(1'700'000'100);
     auto page = makePage();
-    const std::vector<std::string> before = rowIDs(*page);
-    ASSERT_EQ(before.size(), 4u);
+    ASSERT_EQ(rowIDs(*page).size(), 4u);
     feedSources(1'700'000'102, 2);
-    for (const std::string& id : before) EXPECT_FALSE(sliding(*page->sourceList()->row(id))) << id;
+    EXPECT_FALSE(page->sourceList()->rowsSliding());
 
-    // Filtering to the fourth source moves it to the top.
-    page->sourceList()->searchRow()->lineEdit()->setText(QString::number(taskOf(1300).targetProcess.pid));
-    settle();
-    ASSERT_EQ(rowIDs(*page), std::vector<std::string>{taskOf(1300).id});
-    SourceRowButton* moved = page->sourceList()->row(taskOf(1300).id);
-    ASSERT_TRUE(sliding(*moved));
-    auto* animation = moved->findChild<QPropertyAnimation*>();
-    EXPECT_EQ(animation->duration(), 250);
-    EXPECT_EQ(animation->endValue().toPoint().y(), 0);
+    // Filtering to the fourth source moves it to the top, over a quarter second.
+    const DashboardTask fourth = taskOf(1300);
+    page->sourceList()->searchRow()->lineEdit()->setText(QString::number(fourth.targetProcess.pid));
+    ASSERT_EQ(rowIDs(*page), std::vector<std::string>{fourth.id});
+    SourceRowButton* moved = page->sourceList()->row(fourth.id);
+    EXPECT_TRUE(page->sourceList()->rowsSliding());
+    EXPECT_GT(moved->y(), 0) << "it starts from its old place";
+    QElapsedTimer waited;
+    waited.start();
+    while (page->sourceList()->rowsSliding() && waited.elapsed() < 5000) QCoreApplication::processEvents();
+    EXPECT_EQ(moved->y(), 0);
 }
 
 }  // namespace

@@ -207,7 +207,7 @@ SRGBColor sourceRowFigureColor(bool selected) {
     return selected ? DashboardPalette::accent : DashboardPalette::secondaryText;
 }
 
-std::string sourceRowIdentifier(const DashboardTask& task) { return "taskRow-" + task.id; }
+std::string sourceRowIdentifier(const std::string& taskID) { return "taskRow-" + taskID; }
 
 bool workspaceScrolls(const DashboardLayoutMetrics& layout) {
     return layout.isShort || layout.horizontalSize == DashboardHorizontalSize::compact;

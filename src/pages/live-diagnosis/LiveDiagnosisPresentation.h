@@ -71,7 +71,7 @@ std::string sourceRowAccessibilityLabel(const DashboardTask& task);
 // The row fill; none is clear. Selection wins over the stripe of odd positions.
 std::optional<SRGBColor> sourceRowFill(bool selected, std::size_t position);
 SRGBColor sourceRowFigureColor(bool selected);
-std::string sourceRowIdentifier(const DashboardTask& task);
+std::string sourceRowIdentifier(const std::string& taskID);
 
 // Workspace.
 // Short or compact windows scroll the workspace (with a minimum height of 700).

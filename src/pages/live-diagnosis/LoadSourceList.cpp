@@ -268,34 +268,12 @@ void LoadSourceListColumn::refresh(const DashboardStore& store, const std::strin
         scope == ProcessListScope::attention ? store.displayedTasks() : std::vector<DashboardTask>{};
     const std::vector<DashboardTask>& base = scope == ProcessListScope::attention ? displayed : store.allTasks();
     const std::vector<const DashboardTask*> filtered = filterSources(base, query);
+    const std::string& selectedID = store.selectedTaskID();
 
     setTextIfChanged(*title_, toQString(sourceListTitle(scope)));
     setTextIfChanged(*count_, toQString(sourceCountText(scope, filtered)));
     setTextIfChanged(*subtitle_, toQString(sourceListSubtitle(scope, store.allTasks())));
     refreshScopeSegments(scope);
-
-    std::vector<std::string> ids;
-    ids.reserve(filtered.size());
-    for (const DashboardTask* task : filtered) ids.push_back(task->id);
-    const std::string& selectedID = store.selectedTaskID();
-    rows_->sync(
-        ids,
-        [this](const std::string& id) {
-            auto* row = new SourceRowButton(rowsHost_);
-            row->setObjectName(toQString("taskRow-" + id));
-            row->setLayoutMetrics(layout_);
-            connect(row, &QAbstractButton::clicked, this, [this, id] { emit sourceClicked(id); });
-            return row;
-        },
-        [&](SourceRowButton* row, std::size_t index) {
-            const DashboardTask& task = *filtered[index];
-            const bool selected = task.id == selectedID;
-            row->setContent({displaySafe(toQString(task.application)), displaySafe(toQString(sourceRowSubtitle(task))),
-                             toQString(cpuPercentText(task.targetProcess.cpu)), toQString(cpuPercentText(task.cpu)),
-                             selected, sourceRowFill(selected, index)});
-            setAccessibilityIfChanged(*row, displaySafe(toQString(sourceRowAccessibilityLabel(task))),
-                                      toQString(selectionValueText(selected)));
-        });
 
     const bool empty = filtered.empty();
     setVisibleIfChanged(*rowsScroll_, !empty);
@@ -312,6 +290,30 @@ void LoadSourceListColumn::refresh(const DashboardStore& store, const std::strin
     const DashboardTask* selectedTask = findTask(store.allTasks(), selectedID);
     const std::optional<DashboardProcessNode> node = store.selectedProcessNode();
     setTextIfChanged(*status_, displaySafe(toQString(sourceStatusLine(selectedTask, node ? &*node : nullptr))));
+
+    // Rows last: a notice or state shown above lays the column out again, which
+    // would cut a slide of the rows short.
+    std::vector<std::string> ids;
+    ids.reserve(filtered.size());
+    for (const DashboardTask* task : filtered) ids.push_back(task->id);
+    rows_->sync(
+        ids,
+        [this](const std::string& id) {
+            auto* row = new SourceRowButton(rowsHost_);
+            row->setObjectName(toQString(sourceRowIdentifier(id)));
+            row->setLayoutMetrics(layout_);
+            connect(row, &QAbstractButton::clicked, this, [this, id] { emit sourceClicked(id); });
+            return row;
+        },
+        [&](SourceRowButton* row, std::size_t index) {
+            const DashboardTask& task = *filtered[index];
+            const bool selected = task.id == selectedID;
+            row->setContent({displaySafe(toQString(task.application)), displaySafe(toQString(sourceRowSubtitle(task))),
+                             toQString(cpuPercentText(task.targetProcess.cpu)), toQString(cpuPercentText(task.cpu)),
+                             selected, sourceRowFill(selected, index)});
+            setAccessibilityIfChanged(*row, displaySafe(toQString(sourceRowAccessibilityLabel(task))),
+                                      toQString(selectionValueText(selected)));
+        });
 
     const QScrollBar* bar = rowsScroll_->verticalScrollBar();
     header_->setTrailingInset(bar->isVisible() ? bar->width() : 0);
