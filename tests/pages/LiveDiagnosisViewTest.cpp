@@ -291,7 +291,6 @@ TEST_F(LiveDiagnosisViewTest, NarrowOrShortWindowsScrollTheWorkspace) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
         auto page = makePage(c.width, c.height);
-        EXPECT_EQ(page->workspaceScrollArea()->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff, c.scrolls);
         EXPECT_EQ(page->workspace()->minimumHeight(), c.scrolls ? 700 : 0);
         if (c.evidenceWidth > 0) {
             EXPECT_EQ(page->evidenceSlot()->width(), c.evidenceWidth);

@@ -144,7 +144,9 @@ void LiveDiagnosisView::applyLayout() {
     columns_->setSpacing(static_cast<int>(metrics.contentSpacing));
 
     const bool scrolls = workspaceScrolls(metrics);
-    workspaceScroll_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    // A tall, wide window keeps the workspace at the window's height; should the
+    // panels still not fit, it scrolls rather than cutting the recovery card off.
+    workspaceScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     workspace_->setMinimumHeight(scrolls ? static_cast<int>(kScrolledWorkspaceMinimumHeight) : 0);
     compositionSection_->setFixedHeight(static_cast<int>(metrics.diagnosisChartHeight));
     compositionTitle_->setFont(dashboardFont(metrics, 13, QFont::DemiBold));

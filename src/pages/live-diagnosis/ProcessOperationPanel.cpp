@@ -139,7 +139,11 @@ void ProcessOperationPanel::refresh(const DashboardStore& store) {
     setVisibleIfChanged(*processCard_, facts.selectedNode.has_value());
     if (facts.selectedNode) {
         const DashboardProcessNode& node = *facts.selectedNode;
-        setTextIfChanged(*processName_, displaySafe(toQString(node.name)));
+        const QString name = displaySafe(toQString(node.name));
+        if (processName_->text() != name) {
+            processName_->setText(name);
+            processName_->updateGeometry();  // its width is its text's
+        }
         const QString role = toQString(node.roleLabel());
         if (roleBadge_->text() != role) roleBadge_->setBadge(role, DashboardPalette::accent, DashboardPalette::accentFill);
         setTextIfChanged(*counters_, toQString(selectedProcessCounters(node)));

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "shell/common/DashboardSymbols.h"
 #include "shell/common/DashboardText.h"
@@ -128,7 +129,6 @@ RecoveryVerificationCard::RecoveryVerificationCard(const DashboardLayoutMetrics&
         auto* line = new QHBoxLayout;
         line->setSpacing(8);
         rowTitles_[i] = plainLabel(QString(), rows_);
-        rowTitles_[i]->setFixedWidth(48);
         setTextColor(*rowTitles_[i], DashboardPalette::tertiaryText);
         rowValues_[i] = plainLabel(QString(), rows_);
         setTextColor(*rowValues_[i], DashboardPalette::primaryText);
@@ -155,6 +155,12 @@ void RecoveryVerificationCard::refresh(const RecoveryFacts& facts) {
     for (std::size_t i = 0; i < rows.size() && i < 2; ++i) {
         setTextIfChanged(*rowTitles_[i], toQString(rows[i].title));
         setTextIfChanged(*rowValues_[i], toQString(rows[i].value));
+    }
+    // Titles share one column of 48 points, wider only where a language needs it.
+    const int titleWidth =
+        std::max({kRowTitleWidth, rowTitles_[0]->sizeHint().width(), rowTitles_[1]->sizeHint().width()});
+    for (QLabel* title : rowTitles_) {
+        if (title->width() != titleWidth) title->setFixedWidth(titleWidth);
     }
 }
 

@@ -55,6 +55,7 @@ public:
     QString rowValue(int index) const;
 
     static constexpr int kMinimumHeight = 58;
+    static constexpr int kRowTitleWidth = 48;
 
 private:
     ScaledFonts fonts_;
