@@ -22,12 +22,11 @@
 #include "shell/common/DashboardSymbols.h"
 #include "shell/common/DashboardWidgetStyle.h"
 #include "shell/common/QuelvaraMark.h"
+#include "shell/common/DashboardText.h"
 
 namespace quelvara {
 
 namespace {
-
-QString loc(std::string_view key) { return QString::fromStdString(localized(key)); }
 
 constexpr DashboardSection kListSections[] = {DashboardSection::overview, DashboardSection::liveDiagnosis,
                                               DashboardSection::hardwareMonitor, DashboardSection::eventHistory};
@@ -62,7 +61,7 @@ SidebarSectionButton::SidebarSectionButton(DashboardSection section, const Dashb
                                            QWidget* parent)
     : QAbstractButton(parent), section_(section), layout_(layout) {
     setObjectName(QString::fromUtf8(sidebarIdentifier(section).data(), int(sidebarIdentifier(section).size())));
-    const QString title = loc(titleKey(section));
+    const QString title = localizedQString(titleKey(section));
     setText(title);
     setAccessibleName(title);
     setToolTip(title);
@@ -132,7 +131,7 @@ DashboardSidebar::DashboardSidebar(const DashboardLayoutMetrics& layout, Dashboa
     auto* brandRow = new QHBoxLayout(brand_);
     brandRow->setSpacing(12);
     brandRow->addWidget(new BrandTile);
-    brandName_ = new QLabel(loc("Quelvara"));
+    brandName_ = new QLabel(localizedQString("Quelvara"));
     setTextColor(*brandName_, DashboardPalette::primaryText);
     brandRow->addWidget(brandName_);
     stack->addWidget(brand_);
@@ -140,7 +139,7 @@ DashboardSidebar::DashboardSidebar(const DashboardLayoutMetrics& layout, Dashboa
     auto* listWidget = new QWidget;
     list_ = new QVBoxLayout(listWidget);
     list_->setSpacing(6);
-    caption_ = new QLabel(loc("工作区"));
+    caption_ = new QLabel(localizedQString("工作区"));
     setTextColor(*caption_, DashboardPalette::tertiaryText);
     list_->addWidget(caption_);
     for (auto section : kListSections) {
@@ -294,6 +293,8 @@ void DashboardShell::retire(QWidget* widget) {
     column_->removeWidget(widget);
     widget->hide();
     widget->disconnect(this);
+    // A retired page hears no more ticks.
+    QObject::disconnect(&adapter_, nullptr, widget, nullptr);
     widget->deleteLater();
 }
 

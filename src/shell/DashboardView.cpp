@@ -1,8 +1,6 @@
 #include "shell/DashboardView.h"
 
 #include <QLocale>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -12,18 +10,13 @@
 #include "services/AppPreferences.h"
 #include "services/Localization.h"
 #include "shell/DashboardShell.h"
+#include "shell/common/DashboardConfirmation.h"
 #include "shell/common/DashboardPalette.h"
 #include "shell/common/DashboardStoreAdapter.h"
+#include "shell/common/DashboardText.h"
 #include "shell/common/DashboardWidgetStyle.h"
 
 namespace quelvara {
-
-namespace {
-
-QString loc(std::string_view key) { return QString::fromStdString(localized(key)); }
-QString qt(const std::string& text) { return QString::fromStdString(text); }
-
-}  // namespace
 
 DashboardView::DashboardView(DashboardStore& store, DashboardStoreAdapter& adapter, AppPreferences& preferences,
                              DashboardSection launchSection, std::function<void()> openTerminal, QWidget* parent)
@@ -65,8 +58,13 @@ DashboardView::DashboardView(DashboardStore& store, DashboardStoreAdapter& adapt
 
 DashboardView::~DashboardView() {
     preferences_.cancelObservation(preferencesToken_);
-    delete confirmation_;
+    if (confirmation_) {
+        confirmation_->disconnect(this);
+        delete confirmation_;
+    }
 }
+
+QMessageBox* DashboardView::terminationConfirmation() const { return confirmation_; }
 
 void DashboardView::setSelectedSection(DashboardSection section) {
     if (selectedSection_ == section) return;
@@ -108,33 +106,23 @@ void DashboardView::confirmTermination() { store_.confirmTermination(); }
 void DashboardView::syncConfirmation() {
     const bool pending = store_.pendingTermination().has_value();
     if (pending && !confirmation_) {
-        auto* alert = new QMessageBox(this);
-        alert->setObjectName(QStringLiteral("terminationConfirmation"));
-        alert->setIcon(QMessageBox::Warning);
-        auto* cancel = alert->addButton(loc("取消"), QMessageBox::RejectRole);
-        cancel->setObjectName(QStringLiteral("cancelTerminationButton"));
-        confirmButton_ = alert->addButton(QString(), QMessageBox::DestructiveRole);
-        confirmButton_->setObjectName(QStringLiteral("confirmTerminationButton"));
-        // Return and Escape both take the safe way out.
-        alert->setDefaultButton(cancel);
-        alert->setEscapeButton(cancel);
-        alert->setWindowModality(Qt::WindowModal);
-        connect(alert, &QMessageBox::finished, this, [this, alert] {
-            const bool confirmed = alert->clickedButton() == confirmButton_ && !closedByStore_;
+        auto* box = new DashboardConfirmation(this, {QStringLiteral("terminationConfirmation"),
+                                                     QStringLiteral("confirmTerminationButton"),
+                                                     QStringLiteral("cancelTerminationButton")});
+        connect(box, &DashboardConfirmation::answered, this, [this](bool confirmed) {
             const bool closedByStore = std::exchange(closedByStore_, false);
             confirmation_ = nullptr;
-            confirmButton_ = nullptr;
-            alert->deleteLater();
+            if (closedByStore) return;
             if (confirmed) {
                 confirmTermination();
-            } else if (!closedByStore) {
+            } else {
                 // Any other dismissal drops the request.
                 cancelTermination();
             }
         });
-        confirmation_ = alert;
+        confirmation_ = box;
         fillConfirmation();
-        alert->open();
+        box->open();
     } else if (pending && confirmation_) {
         fillConfirmation();
     } else if (!pending && confirmation_) {
@@ -146,14 +134,11 @@ void DashboardView::syncConfirmation() {
 
 void DashboardView::fillConfirmation() {
     const auto& pending = store_.pendingTermination();
-    const QString title = pending ? qt(pending->confirmationTitle()) : loc("结束选中进程？");
-    const QString message =
-        pending ? qt(pending->confirmationMessage()) : loc("系统会先重新核对进程身份，再发送一次正常结束请求。");
+    const QString title = pending ? toQString(pending->confirmationTitle()) : localizedQString("结束选中进程？");
+    const QString message = pending ? toQString(pending->confirmationMessage())
+                                    : localizedQString("系统会先重新核对进程身份，再发送一次正常结束请求。");
     const bool forced = pending && pending->mode == ProcessTerminationSignal::forced;
-    confirmation_->setWindowTitle(title);
-    confirmation_->setText(title);
-    confirmation_->setInformativeText(message);
-    confirmButton_->setText(forced ? loc("强制结束") : loc("结束进程"));
+    confirmation_->setTexts(title, message, forced ? localizedQString("强制结束") : localizedQString("结束进程"));
 }
 
 }  // namespace quelvara

@@ -9,11 +9,11 @@
 #include "shell/common/DashboardSection.h"
 
 class QMessageBox;
-class QPushButton;
 
 namespace quelvara {
 
 class AppPreferences;
+class DashboardConfirmation;
 class DashboardShell;
 class DashboardStore;
 class DashboardStoreAdapter;
@@ -37,7 +37,7 @@ public:
     const std::string& languageCode() const { return languageCode_; }
 
     // The confirmation while it is shown (null otherwise).
-    QMessageBox* terminationConfirmation() const { return confirmation_; }
+    QMessageBox* terminationConfirmation() const;
     void cancelTermination();
     void confirmTermination();
     void openTerminal();
@@ -61,8 +61,7 @@ private:
     ObservationRegistrar::Token preferencesToken_ = 0;
     bool rebuildScheduled_ = false;
     DashboardShell* shell_ = nullptr;
-    QMessageBox* confirmation_ = nullptr;
-    QPushButton* confirmButton_ = nullptr;
+    DashboardConfirmation* confirmation_ = nullptr;
     // The request went away in the store, so closing must not cancel it again.
     bool closedByStore_ = false;
 };

@@ -19,14 +19,9 @@
 #include "shell/TerminalLauncher.h"
 #include "shell/common/DashboardSection.h"
 #include "shell/common/DashboardStoreAdapter.h"
+#include "shell/common/DashboardText.h"
 
 namespace quelvara {
-
-namespace {
-
-QString loc(std::string_view key) { return QString::fromStdString(localized(key)); }
-
-}  // namespace
 
 QuelvaraAppDelegate::QuelvaraAppDelegate(MainExecutor& executor, std::shared_ptr<UserDefaults> defaults,
                                          ProcessTerminationController terminationController, Options options,
@@ -146,8 +141,8 @@ void QuelvaraAppDelegate::rebuildMenuBar() {
     if (tray_) {
         delete trayMenu_;
         trayMenu_ = new QMenu;
-        trayMenu_->addAction(loc("打开仪表盘"), this, [this] { showDashboardWindow(); });
-        trayMenu_->addAction(loc("退出"), this, [this] { quit(); });
+        trayMenu_->addAction(localizedQString("打开仪表盘"), this, [this] { showDashboardWindow(); });
+        trayMenu_->addAction(localizedQString("退出"), this, [this] { quit(); });
         tray_->setContextMenu(trayMenu_);
     }
     refreshMenuBar();

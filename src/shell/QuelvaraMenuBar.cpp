@@ -14,57 +14,32 @@
 #include <utility>
 
 #include "services/Localization.h"
+#include "shell/common/DashboardCard.h"
+#include "shell/common/DashboardDivider.h"
 #include "shell/common/DashboardFont.h"
 #include "shell/common/DashboardSymbols.h"
+#include "shell/common/DashboardText.h"
 #include "shell/common/DashboardWidgetStyle.h"
 
 namespace quelvara {
 
 namespace {
 
-QString qt(const std::string& text) { return QString::fromStdString(text); }
-QString loc(std::string_view key) { return QString::fromStdString(localized(key)); }
-
-QLabel* makeText(double points, QFont::Weight weight, const SRGBColor& color) {
-    auto* label = new QLabel;
-    label->setFont(systemFont(points, weight));
-    setTextColor(*label, color);
-    return label;
-}
-
+// A rule with room above and below.
 QWidget* makeDivider() {
     auto* holder = new QWidget;
     auto* stack = new QVBoxLayout(holder);
     stack->setContentsMargins(0, 6, 0, 6);
-    auto* line = new QWidget;
-    line->setFixedHeight(1);
-    setBackgroundColor(*line, DashboardPalette::border);
-    stack->addWidget(line);
+    stack->addWidget(new DashboardDivider);
     return holder;
 }
 
-// A rounded section on the state's background.
-class StateSection : public QWidget {
-public:
-    void setFill(const QColor& fill) {
-        if (fill_ != fill) {
-            fill_ = fill;
-            update();
-        }
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill_);
-        painter.drawRoundedRect(QRectF(rect()), 10, 10);
-    }
-
-private:
-    QColor fill_;
-};
+// A rounded section on the state's background, without a border.
+DashboardCard* makeStateSection() {
+    auto* section = new DashboardCard(DashboardCardStyle::muted, 10);
+    section->setBorderVisible(false);
+    return section;
+}
 
 QPixmap symbolPixmap(std::string_view name, const QColor& color, int size) {
     return symbolIcon(name, color, size).pixmap(size, size);
@@ -98,15 +73,15 @@ QuelvaraMarkPalette QuelvaraMenuBarLabel::markPalette() const {
 QString QuelvaraMenuBarLabel::accessibilityText() const {
     switch (presentation_.state) {
         case MenuBarPresentationState::collecting:
-            return qt(presentation_.menuTitle);
+            return toQString(presentation_.menuTitle);
         case MenuBarPresentationState::normal:
-            return qt(localizedFormat("Quelvara %@", {localized("正常") + " · " + presentation_.menuTitle}));
+            return toQString(localizedFormat("Quelvara %@", {localized("正常") + " · " + presentation_.menuTitle}));
         case MenuBarPresentationState::observing:
         case MenuBarPresentationState::highLoad:
         case MenuBarPresentationState::actionRecommended:
             break;
     }
-    return qt(localizedFormat("Quelvara %@", {presentation_.menuTitle}));
+    return toQString(localizedFormat("Quelvara %@", {presentation_.menuTitle}));
 }
 
 QIcon QuelvaraMenuBarLabel::icon() const {
@@ -193,8 +168,8 @@ void QuelvaraMenuBarPanel::build() {
     headerRow->addWidget(headerIcon_);
     auto* titles = new QHBoxLayout;
     titles->setSpacing(6);
-    headline_ = makeText(15, QFont::DemiBold, DashboardPalette::primaryText);
-    duration_ = makeText(12, QFont::Normal, DashboardPalette::secondaryText);
+    headline_ = plainLabel(QString(), 15, QFont::DemiBold, DashboardPalette::primaryText);
+    duration_ = plainLabel(QString(), 12, QFont::Normal, DashboardPalette::secondaryText);
     titles->addWidget(headline_, 0, Qt::AlignBaseline);
     titles->addWidget(duration_, 0, Qt::AlignBaseline);
     headerRow->addLayout(titles);
@@ -211,8 +186,8 @@ void QuelvaraMenuBarPanel::build() {
         auto* cellStack = new QVBoxLayout(cell);
         cellStack->setContentsMargins(0, 0, 0, 0);
         cellStack->setSpacing(3);
-        metricTitles_[i] = makeText(10, QFont::Normal, DashboardPalette::secondaryText);
-        metricValues_[i] = makeText(15, QFont::DemiBold, DashboardPalette::primaryText);
+        metricTitles_[i] = plainLabel(QString(), 10, QFont::Normal, DashboardPalette::secondaryText);
+        metricValues_[i] = plainLabel(QString(), 15, QFont::DemiBold, DashboardPalette::primaryText);
         cellStack->addWidget(metricTitles_[i]);
         cellStack->addWidget(metricValues_[i]);
         figures->addWidget(cell, 1, Qt::AlignTop);
@@ -223,44 +198,45 @@ void QuelvaraMenuBarPanel::build() {
     attentionDivider_ = makeDivider();
     stack->addWidget(attentionDivider_);
 
-    auto* status = new StateSection;
+    auto* status = makeStateSection();
     status->setObjectName(QStringLiteral("menuBar-status-line"));
     status->setMinimumHeight(32);
-    auto* statusRow = new QHBoxLayout(status);
-    statusRow->setContentsMargins(10, 0, 10, 0);
+    status->body()->setContentsMargins(10, 0, 10, 0);
+    auto* statusRow = new QHBoxLayout;
+    status->body()->addLayout(statusRow);
     statusRow->setSpacing(8);
     statusIcon_ = new QLabel;
-    statusText_ = makeText(12, QFont::Normal, DashboardPalette::primaryText);
+    statusText_ = plainLabel(QString(), 12, QFont::Normal, DashboardPalette::primaryText);
     statusRow->addWidget(statusIcon_);
     statusRow->addWidget(statusText_);
     statusRow->addStretch(1);
     statusLine_ = status;
     stack->addWidget(status);
 
-    auto* card = new StateSection;
+    auto* card = makeStateSection();
     card->setObjectName(QStringLiteral("menuBar-primary-task"));
-    auto* cardStack = new QVBoxLayout(card);
+    auto* cardStack = card->body();
     cardStack->setContentsMargins(10, 10, 10, 10);
     cardStack->setSpacing(5);
-    auto* caption = makeText(10, QFont::Normal, DashboardPalette::secondaryText);
-    caption->setText(loc("主要负载"));
+    auto* caption = plainLabel(QString(), 10, QFont::Normal, DashboardPalette::secondaryText);
+    caption->setText(localizedQString("主要负载"));
     cardStack->addWidget(caption);
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(8);
-    taskName_ = makeText(13, QFont::Medium, DashboardPalette::primaryText);
+    taskName_ = plainLabel(QString(), 13, QFont::Medium, DashboardPalette::primaryText);
     taskName_->setMinimumWidth(1);
     taskName_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    taskCPU_ = makeText(13, QFont::DemiBold, DashboardPalette::primaryText);
+    taskCPU_ = plainLabel(QString(), 13, QFont::DemiBold, DashboardPalette::primaryText);
     nameRow->addWidget(taskName_, 1);
     nameRow->addSpacing(8);
     nameRow->addWidget(taskCPU_);
     cardStack->addLayout(nameRow);
     auto* footer = new QHBoxLayout;
     footer->setSpacing(4);
-    taskRunning_ = makeText(11, QFont::Normal, DashboardPalette::secondaryText);
-    taskSeparator_ = makeText(11, QFont::Normal, DashboardPalette::secondaryText);
-    taskSeparator_->setText(loc("·"));
-    taskRemaining_ = makeText(11, QFont::Normal, DashboardPalette::secondaryText);
+    taskRunning_ = plainLabel(QString(), 11, QFont::Normal, DashboardPalette::secondaryText);
+    taskSeparator_ = plainLabel(QString(), 11, QFont::Normal, DashboardPalette::secondaryText);
+    taskSeparator_->setText(localizedQString("·"));
+    taskRemaining_ = plainLabel(QString(), 11, QFont::Normal, DashboardPalette::secondaryText);
     taskRemaining_->setObjectName(QStringLiteral("menuBar-remaining-task-count"));
     footer->addWidget(taskRunning_);
     footer->addWidget(taskSeparator_);
@@ -274,7 +250,7 @@ void QuelvaraMenuBarPanel::build() {
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    openButton_ = new QPushButton(loc("打开仪表盘"));
+    openButton_ = new QPushButton(localizedQString("打开仪表盘"));
     openButton_->setObjectName(QStringLiteral("menuBar-open-dashboard"));
     openButton_->setDefault(true);
     openButton_->setMinimumHeight(32);
@@ -283,7 +259,7 @@ void QuelvaraMenuBarPanel::build() {
     prominent.setColor(QPalette::Button, DashboardPalette::accent.color());
     prominent.setColor(QPalette::ButtonText, Qt::white);
     openButton_->setPalette(prominent);
-    quitButton_ = new QPushButton(loc("退出"));
+    quitButton_ = new QPushButton(localizedQString("退出"));
     quitButton_->setObjectName(QStringLiteral("menuBar-quit"));
     quitButton_->setAutoDefault(false);
     quitButton_->setMinimumHeight(32);
@@ -312,18 +288,18 @@ void QuelvaraMenuBarPanel::refresh() {
     const SRGBColor stateColor = menuBarStateColor(p.state);
     const QColor background = menuBarSectionBackground(p.state, isDarkScheme());
     headerIcon_->setPixmap(symbolPixmap(p.symbolName, stateColor.color(), 18));
-    headline_->setText(qt(p.headline));
+    headline_->setText(toQString(p.headline));
     duration_->setVisible(p.durationText.has_value());
-    duration_->setText(p.durationText ? qt(*p.durationText) : QString());
+    duration_->setText(p.durationText ? toQString(*p.durationText) : QString());
     const MenuBarPresentationMetric* figures[] = {&p.cpu, &p.temperature, &p.fan};
     for (int i = 0; i < 3; ++i) {
-        metricTitles_[i]->setText(qt(figures[i]->title));
-        metricValues_[i]->setText(qt(figures[i]->value));
+        metricTitles_[i]->setText(toQString(figures[i]->title));
+        metricValues_[i]->setText(toQString(figures[i]->value));
         const std::string spoken = figures[i]->accessibilityValue.value_or(figures[i]->value);
-        metrics_[i]->setAccessibleName(qt(localizedFormat("%@ %@", {figures[i]->title, spoken})));
+        metrics_[i]->setAccessibleName(toQString(localizedFormat("%@ %@", {figures[i]->title, spoken})));
     }
     findChild<QWidget*>(QStringLiteral("menuBar-status"))
-        ->setAccessibleName(qt(p.headline + (p.durationText ? " " + *p.durationText : std::string())));
+        ->setAccessibleName(toQString(p.headline + (p.durationText ? " " + *p.durationText : std::string())));
 
     const bool abnormal = isAbnormalState(p.state);
     const bool showsTask = abnormal && p.primaryTask.has_value();
@@ -332,30 +308,31 @@ void QuelvaraMenuBarPanel::refresh() {
     statusLine_->setVisible(showsStatus);
     taskCard_->setVisible(showsTask);
     if (showsStatus) {
-        static_cast<StateSection*>(statusLine_)->setFill(background);
+        static_cast<DashboardCard*>(statusLine_)->setFillOverride(background);
         if (p.state == MenuBarPresentationState::normal) {
             statusIcon_->setPixmap(symbolPixmap("checkmark.circle.fill", DashboardPalette::success.color(), 14));
         } else {
             statusIcon_->setPixmap(symbolPixmap(p.symbolName, stateColor.color(), 14));
         }
-        statusText_->setText(qt(*p.statusMessage));
+        statusText_->setText(toQString(*p.statusMessage));
     }
     if (showsTask) {
-        static_cast<StateSection*>(taskCard_)->setFill(background);
-        taskName_->setText(taskName_->fontMetrics().elidedText(qt(p.primaryTask->application), Qt::ElideRight,
-                                                               kWidth - 32 - 20 - 80));
-        taskName_->setToolTip(qt(p.primaryTask->application));
-        taskCPU_->setText(qt(p.primaryTask->cpuText));
+        static_cast<DashboardCard*>(taskCard_)->setFillOverride(background);
+        // The name comes from a process: shown as plain, neutralised text.
+        const QString application = displaySafe(toQString(p.primaryTask->application));
+        taskName_->setText(taskName_->fontMetrics().elidedText(application, Qt::ElideRight, kWidth - 32 - 20 - 80));
+        taskName_->setToolTip(application.toHtmlEscaped());
+        taskCPU_->setText(toQString(p.primaryTask->cpuText));
         setTextColor(*taskCPU_, stateColor);
-        taskRunning_->setText(qt(localizedFormat("运行 %@", {p.primaryTask->runningDuration})));
+        taskRunning_->setText(toQString(localizedFormat("运行 %@", {p.primaryTask->runningDuration})));
         const bool more = p.remainingAttentionTaskCount >= 1;
         taskSeparator_->setVisible(more);
         taskRemaining_->setVisible(more);
         if (more) {
-            taskRemaining_->setText(qt(localizedFormat("另有 %d 个需关注任务",
+            taskRemaining_->setText(toQString(localizedFormat("另有 %d 个需关注任务",
                                                        {static_cast<std::int64_t>(p.remainingAttentionTaskCount)})));
         }
-        taskCard_->setAccessibleName(qt(p.primaryTask->application));
+        taskCard_->setAccessibleName(application);
     }
     // The width is fixed; the height follows what is shown.
     layout()->activate();

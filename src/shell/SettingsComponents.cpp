@@ -6,9 +6,11 @@
 #include <utility>
 
 #include "services/Localization.h"
+#include "shell/common/DashboardDivider.h"
 #include "shell/common/DashboardFont.h"
 #include "shell/common/DashboardPalette.h"
 #include "shell/common/DashboardSymbols.h"
+#include "shell/common/DashboardText.h"
 #include "shell/common/DashboardWidgetStyle.h"
 
 namespace quelvara {
@@ -28,13 +30,6 @@ constexpr double kCheckSize = 12;
 
 }  // namespace
 
-QLabel* settingsText(const QString& text, double points, QFont::Weight weight, const SRGBColor& color) {
-    auto* label = new QLabel(text);
-    label->setFont(systemFont(points, weight));
-    setTextColor(*label, color);
-    return label;
-}
-
 QWidget* settingsTitleBlock(const QString& title, const SettingsTextStyle& titleStyle, const QString& subtitle,
                             const SettingsTextStyle& subtitleStyle, int spacing, int height) {
     auto* block = new QWidget;
@@ -42,8 +37,8 @@ QWidget* settingsTitleBlock(const QString& title, const SettingsTextStyle& title
     auto* stack = new QVBoxLayout(block);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(spacing);
-    stack->addWidget(settingsText(title, titleStyle.points, titleStyle.weight, titleStyle.color));
-    stack->addWidget(settingsText(subtitle, subtitleStyle.points, subtitleStyle.weight, subtitleStyle.color));
+    stack->addWidget(plainLabel(title, titleStyle.points, titleStyle.weight, titleStyle.color));
+    stack->addWidget(plainLabel(subtitle, subtitleStyle.points, subtitleStyle.weight, subtitleStyle.color));
     stack->addStretch(1);
     return block;
 }
@@ -57,10 +52,7 @@ SettingsGroup::SettingsGroup(const QString& title, const QString& subtitle, QWid
     stack->addWidget(settingsTitleBlock(title, {16, QFont::DemiBold, DashboardPalette::primaryText}, subtitle,
                                         {11, QFont::Normal, DashboardPalette::tertiaryText}, 4, 48));
 
-    auto* rule = new QWidget;
-    rule->setFixedHeight(1);
-    setBackgroundColor(*rule, DashboardPalette::border);
-    stack->addWidget(rule);
+    stack->addWidget(new DashboardDivider);
     stack->addWidget(content);
 }
 
@@ -72,10 +64,10 @@ SettingsRow::SettingsRow(const QString& title, const QString& subtitle, QWidget*
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
     texts->addStretch(1);
-    auto* titleLabel = settingsText(title, 13, QFont::Medium, DashboardPalette::primaryText);
+    auto* titleLabel = plainLabel(title, 13, QFont::Medium, DashboardPalette::primaryText);
     titleLabel->setObjectName(QStringLiteral("settingsRowTitle"));
     texts->addWidget(titleLabel);
-    texts->addWidget(settingsText(subtitle, 11, QFont::Normal, DashboardPalette::secondaryText));
+    texts->addWidget(plainLabel(subtitle, 11, QFont::Normal, DashboardPalette::secondaryText));
     texts->addStretch(1);
     row->addLayout(texts);
     row->addStretch(1);
@@ -89,7 +81,7 @@ void SettingsRow::paintEvent(QPaintEvent*) {
 
 SettingsReadOnlyValue::SettingsReadOnlyValue(std::string key, QWidget* parent)
     : QLabel(parent), key_(std::move(key)) {
-    setText(QString::fromStdString(localized(key_)));
+    setText(localizedQString(key_));
     setFont(systemFont(12, QFont::Medium));
     setTextColor(*this, DashboardPalette::secondaryText);
     setContentsMargins(12, 7, 12, 7);

@@ -13,9 +13,6 @@ namespace quelvara {
 // The settings page's uniform pieces. They take finished texts (except the
 // read-only value, which looks its key up itself) and hold no state of their own.
 
-// A label in the system font at a fixed size (settings texts are never scaled).
-QLabel* settingsText(const QString& text, double points, QFont::Weight weight, const SRGBColor& color);
-
 struct SettingsTextStyle {
     double points;
     QFont::Weight weight;

@@ -16,17 +16,16 @@
 #include "pages/monitoring/DataSourceDetailsView.h"
 #include "services/Localization.h"
 #include "shell/SettingsComponents.h"
+#include "shell/common/DashboardConfirmation.h"
 #include "shell/common/DashboardFont.h"
 #include "shell/common/DashboardPalette.h"
 #include "shell/common/DashboardSymbols.h"
+#include "shell/common/DashboardText.h"
 #include "shell/common/DashboardWidgetStyle.h"
 
 namespace quelvara {
 
 namespace {
-
-QString qt(const std::string& text) { return QString::fromStdString(text); }
-QString loc(std::string_view key) { return QString::fromStdString(localized(key)); }
 
 constexpr double kColumnWidth = 760;
 
@@ -167,6 +166,8 @@ SettingsView::~SettingsView() {
     }
 }
 
+QMessageBox* SettingsView::clearConfirmation() const { return clearAlert_; }
+
 void SettingsView::buildPage() {
     auto* page = new QWidget;
     setBackgroundColor(*page, DashboardPalette::windowBackground);
@@ -182,8 +183,8 @@ void SettingsView::buildPage() {
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(24);
 
-    stack->addWidget(settingsTitleBlock(loc("偏好设置"), {22, QFont::DemiBold, DashboardPalette::primaryText},
-                                        loc("调整监控频率、提醒条件和本地数据保留方式。"),
+    stack->addWidget(settingsTitleBlock(localizedQString("偏好设置"), {22, QFont::DemiBold, DashboardPalette::primaryText},
+                                        localizedQString("调整监控频率、提醒条件和本地数据保留方式。"),
                                         {13, QFont::Normal, DashboardPalette::secondaryText}, 6, 58));
 
     auto group = [&](std::string_view title, std::string_view subtitle,
@@ -193,35 +194,35 @@ void SettingsView::buildPage() {
         list->setContentsMargins(0, 0, 0, 0);
         list->setSpacing(0);
         for (const auto& [rowTitle, rowSubtitle, control] : rows) {
-            list->addWidget(new SettingsRow(loc(rowTitle), loc(rowSubtitle), control));
+            list->addWidget(new SettingsRow(localizedQString(rowTitle), localizedQString(rowSubtitle), control));
         }
-        stack->addWidget(new SettingsGroup(loc(title), loc(subtitle), content));
+        stack->addWidget(new SettingsGroup(localizedQString(title), localizedQString(subtitle), content));
     };
 
     auto* toggle = new SwitchButton;
     toggle->setObjectName(QStringLiteral("settings-monitor-at-launch"));
-    toggle->setAccessibleName(loc("启动时自动监控"));
+    toggle->setAccessibleName(localizedQString("启动时自动监控"));
     toggle->setChecked(preferences_.monitorAtLaunch());
     // Only the preference: it is read at the next launch.
     connect(toggle, &QAbstractButton::toggled, this, [this](bool on) { preferences_.setMonitorAtLaunch(on); });
     launchToggle_ = toggle;
 
-    intervalMenu_ = new SettingsMenuValue(qt(samplingIntervalTitle(preferences_.monitoringInterval())));
+    intervalMenu_ = new SettingsMenuValue(toQString(samplingIntervalTitle(preferences_.monitoringInterval())));
     intervalMenu_->setObjectName(QStringLiteral("settings-sampling-interval"));
-    intervalMenu_->setAccessibleName(loc("采样间隔"));
+    intervalMenu_->setAccessibleName(localizedQString("采样间隔"));
     connect(intervalMenu_, &QAbstractButton::clicked, this, &SettingsView::toggleSamplingIntervals);
 
-    languageMenu_ = new SettingsMenuValue(qt(languageTitle(preferences_.interfaceLanguage())));
+    languageMenu_ = new SettingsMenuValue(toQString(languageTitle(preferences_.interfaceLanguage())));
     languageMenu_->setObjectName(QStringLiteral("settings-language-picker"));
-    languageMenu_->setAccessibleName(loc("显示语言"));
+    languageMenu_->setAccessibleName(localizedQString("显示语言"));
     connect(languageMenu_, &QAbstractButton::clicked, this, &SettingsView::toggleLanguages);
 
-    auto* details = new PlainTextButton(loc("查看"), DashboardPalette::accent, "chevron.right");
+    auto* details = new PlainTextButton(localizedQString("查看"), DashboardPalette::accent, "chevron.right");
     details->setObjectName(QStringLiteral("settings-data-source-details"));
-    details->setAccessibleName(loc("数据来源与兼容性"));
+    details->setAccessibleName(localizedQString("数据来源与兼容性"));
     connect(details, &QAbstractButton::clicked, this, &SettingsView::showDataSourceDetails);
 
-    clearButton_ = new PlainTextButton(loc("清除事件历史"), DashboardPalette::danger);
+    clearButton_ = new PlainTextButton(localizedQString("清除事件历史"), DashboardPalette::danger);
     connect(clearButton_, &QAbstractButton::clicked, this, &SettingsView::confirmClear);
 
     group("监控", "决定 Quelvara 如何采样本机进程和传感器。",
@@ -244,9 +245,9 @@ void SettingsView::buildPage() {
     footer->setFixedHeight(36);
     auto* footerRow = new QHBoxLayout(footer);
     footerRow->setContentsMargins(0, 0, 0, 0);
-    footerRow->addWidget(settingsText(loc("Quelvara 1.0 · Linux"), 11, QFont::Normal, DashboardPalette::tertiaryText));
+    footerRow->addWidget(plainLabel(localizedQString("Quelvara 1.0 · Linux"), 11, QFont::Normal, DashboardPalette::tertiaryText));
     footerRow->addStretch(1);
-    restoreButton_ = new PlainTextButton(loc("恢复默认设置"), DashboardPalette::accent);
+    restoreButton_ = new PlainTextButton(localizedQString("恢复默认设置"), DashboardPalette::accent);
     connect(restoreButton_, &QAbstractButton::clicked, this, &SettingsView::restoreDefaults);
     footerRow->addWidget(restoreButton_);
     stack->addWidget(footer);
@@ -266,9 +267,9 @@ void SettingsView::refreshPreferences() {
         const QSignalBlocker blocker(launchToggle_);
         launchToggle_->setChecked(preferences_.monitorAtLaunch());
     }
-    intervalMenu_->setText(qt(samplingIntervalTitle(preferences_.monitoringInterval())));
+    intervalMenu_->setText(toQString(samplingIntervalTitle(preferences_.monitoringInterval())));
     intervalMenu_->updateGeometry();
-    languageMenu_->setText(qt(languageTitle(preferences_.interfaceLanguage())));
+    languageMenu_->setText(toQString(languageTitle(preferences_.interfaceLanguage())));
     languageMenu_->updateGeometry();
 }
 
@@ -349,7 +350,7 @@ void SettingsView::toggleSamplingIntervals() {
     }
     std::vector<std::pair<MonitoringInterval, QString>> options;
     for (auto interval : allMonitoringIntervals()) {
-        options.emplace_back(interval, qt(samplingIntervalTitle(interval)));
+        options.emplace_back(interval, toQString(samplingIntervalTitle(interval)));
     }
     openPopover(intervalMenu_, options, preferences_.monitoringInterval(), &SettingsView::selectSamplingInterval,
                 &SettingsView::isShowingSamplingIntervals_);
@@ -362,7 +363,7 @@ void SettingsView::toggleLanguages() {
     }
     std::vector<std::pair<AppLanguage, QString>> options;
     for (auto language : allAppLanguages()) {
-        options.emplace_back(language, qt(languageTitle(language)));
+        options.emplace_back(language, toQString(languageTitle(language)));
     }
     openPopover(languageMenu_, options, preferences_.interfaceLanguage(), &SettingsView::selectLanguage,
                 &SettingsView::isShowingLanguages_);
@@ -371,25 +372,14 @@ void SettingsView::toggleLanguages() {
 void SettingsView::confirmClear() {
     if (clearAlert_) return;
     isConfirmingClear_ = true;
-    auto* alert = new QMessageBox(window());
-    alert->setObjectName(QStringLiteral("settings-clear-history-alert"));
-    alert->setIcon(QMessageBox::Warning);
-    alert->setWindowTitle(loc("清除本次会话的事件历史？"));
-    alert->setText(loc("清除本次会话的事件历史？"));
-    alert->setInformativeText(loc("此操作不会影响系统数据或正在运行的进程。"));
-    auto* cancel = alert->addButton(loc("取消"), QMessageBox::RejectRole);
-    auto* clear = alert->addButton(loc("清除"), QMessageBox::DestructiveRole);
-    cancel->setObjectName(QStringLiteral("cancelClearHistoryButton"));
-    clear->setObjectName(QStringLiteral("confirmClearHistoryButton"));
-    // The safe button answers Return and Escape.
-    alert->setDefaultButton(cancel);
-    alert->setEscapeButton(cancel);
-    alert->setWindowModality(Qt::WindowModal);
-    connect(alert, &QMessageBox::finished, this, [this, alert, clear] {
-        const bool confirmed = alert->clickedButton() == clear;
+    auto* alert = new DashboardConfirmation(window(), {QStringLiteral("settings-clear-history-alert"),
+                                                       QStringLiteral("confirmClearHistoryButton"),
+                                                       QStringLiteral("cancelClearHistoryButton")});
+    alert->setTexts(localizedQString("清除本次会话的事件历史？"), localizedQString("此操作不会影响系统数据或正在运行的进程。"),
+                    localizedQString("清除"));
+    connect(alert, &DashboardConfirmation::answered, this, [this](bool confirmed) {
         isConfirmingClear_ = false;
         clearAlert_ = nullptr;
-        alert->deleteLater();
         if (confirmed) clearEventHistory();
     });
     clearAlert_ = alert;
@@ -401,7 +391,7 @@ void SettingsView::showDataSourceDetails() {
     isShowingDataSourceDetails_ = true;
     auto* sheet = new QDialog(window());
     sheet->setObjectName(QStringLiteral("settings-data-source-sheet"));
-    sheet->setWindowTitle(loc("数据来源与兼容性"));
+    sheet->setWindowTitle(localizedQString("数据来源与兼容性"));
     sheet->setWindowModality(Qt::WindowModal);
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);

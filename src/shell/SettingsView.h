@@ -16,8 +16,7 @@ class QScrollArea;
 
 namespace quelvara {
 
-class DashboardStore;
-class DashboardStoreAdapter;
+class DashboardConfirmation;
 class SettingsMenuValue;
 
 // The settings page: edits the three preferences, states fixed behaviour, opens
@@ -47,7 +46,7 @@ public:
     bool isShowingLanguages() const { return isShowingLanguages_; }
 
     // The presented elements while they are shown (null otherwise).
-    QMessageBox* clearConfirmation() const { return clearAlert_; }
+    QMessageBox* clearConfirmation() const;
     QDialog* dataSourceSheet() const { return sheet_; }
     QFrame* openPopover() const { return popover_; }
 
@@ -86,7 +85,7 @@ private:
     SettingsMenuValue* languageMenu_ = nullptr;
     QAbstractButton* clearButton_ = nullptr;
     QAbstractButton* restoreButton_ = nullptr;
-    QMessageBox* clearAlert_ = nullptr;
+    DashboardConfirmation* clearAlert_ = nullptr;
     QDialog* sheet_ = nullptr;
     QFrame* popover_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPersistentModelIndex>
+#include <QPropertyAnimation>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTreeView>
@@ -172,6 +173,36 @@ TEST(KeyedWidgetColumn, KeepsMovesAndDeletesRowWidgets) {
     EXPECT_NE(layout->itemAt(layout->count() - 1)->spacerItem(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(b.isNull());
+}
+
+TEST(KeyedWidgetColumn, AnimatedMovesEndWhereTheLayoutPutsTheRow) {
+    testing::testApplication();
+    QWidget host;
+    host.resize(200, 300);
+    auto* layout = new QVBoxLayout(&host);
+    layout->setSpacing(0);
+    layout->addStretch(1);
+    KeyedWidgetColumn<RowLabel> column(layout, 0);
+    column.setAnimated(true);
+    const auto make = [](const std::string& id) {
+        auto* row = new RowLabel(id);
+        row->setFixedHeight(30);
+        return row;
+    };
+    const auto update = [](RowLabel*, std::size_t) {};
+    column.sync({"a", "b", "c"}, make, update);
+    host.show();
+    QCoreApplication::processEvents();
+    RowLabel* c = column.widget("c");
+    const int bottom = c->y();
+
+    column.sync({"c", "a", "b"}, make, update);
+    EXPECT_EQ(c->y(), bottom);  // it starts from where it was
+    auto* slide = c->findChild<QPropertyAnimation*>();
+    ASSERT_NE(slide, nullptr);
+    EXPECT_EQ(slide->duration(), 250);
+    slide->setCurrentTime(slide->duration());
+    EXPECT_EQ(c->y(), column.widget("a")->y() - 30);
 }
 
 }  // namespace

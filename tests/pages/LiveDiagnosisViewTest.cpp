@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QElapsedTimer>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -305,23 +306,31 @@ TEST_F(LiveDiagnosisViewTest, NarrowOrShortWindowsScrollTheWorkspace) {
 namespace quelvara {
 namespace {
 
+bool sliding(const QWidget& row) { return row.findChild<QPropertyAnimation*>() != nullptr; }
+
 TEST_F(LiveDiagnosisViewTest, ANewOrderSlidesTheRowsAndAFigureChangeDoesNot) {
     feedSources(1'700'000'100);
     auto page = makePage();
-    ASSERT_EQ(rowIDs(*page).size(), 4u);
+    const std::vector<std::string> before = rowIDs(*page);
+    ASSERT_EQ(before.size(), 4u);
     feedSources(1'700'000'102, 2);
-    EXPECT_FALSE(page->sourceList()->rowsSliding());
+    for (const std::string& id : before) EXPECT_FALSE(sliding(*page->sourceList()->row(id))) << id;
 
     // Filtering to the fourth source moves it to the top, over a quarter second.
     const DashboardTask fourth = taskOf(1300);
+    SourceRowButton* moved = page->sourceList()->row(fourth.id);
+    const int from = moved->y();
+    ASSERT_GT(from, 0);
     page->sourceList()->searchRow()->lineEdit()->setText(QString::number(fourth.targetProcess.pid));
     ASSERT_EQ(rowIDs(*page), std::vector<std::string>{fourth.id});
-    SourceRowButton* moved = page->sourceList()->row(fourth.id);
-    EXPECT_TRUE(page->sourceList()->rowsSliding());
-    EXPECT_GT(moved->y(), 0) << "it starts from its old place";
+    auto* slide = moved->findChild<QPropertyAnimation*>();
+    ASSERT_NE(slide, nullptr);
+    EXPECT_EQ(slide->duration(), 250);
+    EXPECT_EQ(slide->startValue().toPoint().y(), from);
+    EXPECT_EQ(slide->endValue().toPoint().y(), 0);
     QElapsedTimer waited;
     waited.start();
-    while (page->sourceList()->rowsSliding() && waited.elapsed() < 5000) QCoreApplication::processEvents();
+    while (sliding(*moved) && waited.elapsed() < 5000) QCoreApplication::processEvents();
     EXPECT_EQ(moved->y(), 0);
 }
 

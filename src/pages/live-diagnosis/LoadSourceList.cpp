@@ -27,7 +27,6 @@ constexpr double kLeadingPadding = 10;
 constexpr double kTrailingPadding = 8;
 constexpr double kMainCPUWidth = 54;
 constexpr double kTotalCPUWidth = 48;
-constexpr int kRowMoveMilliseconds = 250;
 
 // The name column fills what the paddings and the two figures leave.
 double nameWidthIn(double width) { return std::max(130.0, width - kLeadingPadding - kTrailingPadding - kMainCPUWidth - kTotalCPUWidth); }
@@ -199,7 +198,7 @@ LoadSourceListColumn::LoadSourceListColumn(const DashboardLayoutMetrics& layout,
     rowsLayout_->addStretch(1);
     rowsScroll_->setWidget(rowsHost_);
     rows_ = std::make_unique<KeyedWidgetColumn<SourceRowButton>>(rowsLayout_, 0);
-    rows_->setMoveAnimation(kRowMoveMilliseconds);
+    rows_->setAnimated(true);  // a new order slides over a quarter second
     column->addWidget(rowsScroll_, 1);
 
     empty_ = new EmptyStateView(this);

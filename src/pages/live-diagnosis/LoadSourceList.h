@@ -94,7 +94,6 @@ public:
     QScrollArea* rowsScrollArea() const { return rowsScroll_; }
     SourceRowButton* row(const std::string& taskID) const { return rows_->widget(taskID); }
     const std::vector<std::string>& rowIDs() const { return rows_->ids(); }
-    bool rowsSliding() const { return rows_->sliding(); }
 
 signals:
     void queryEdited(const QString& text);

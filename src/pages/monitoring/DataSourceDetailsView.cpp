@@ -14,32 +14,16 @@
 
 #include "diagnosis/DashboardStore.h"
 #include "services/Localization.h"
+#include "shell/common/DashboardDivider.h"
 #include "shell/common/DashboardFont.h"
 #include "shell/common/DashboardStoreAdapter.h"
 #include "shell/common/DashboardSymbols.h"
+#include "shell/common/DashboardText.h"
 #include "shell/common/DashboardWidgetStyle.h"
 
 namespace quelvara {
 
 namespace {
-
-QString qt(const std::string& text) { return QString::fromStdString(text); }
-QString loc(std::string_view key) { return QString::fromStdString(localized(key)); }
-
-QLabel* makeLabel(const QString& text, double points, QFont::Weight weight, const SRGBColor& color,
-                  QWidget* parent = nullptr) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(systemFont(points, weight));
-    setTextColor(*label, color);
-    return label;
-}
-
-QFrame* makeDivider() {
-    auto* line = new QFrame;
-    line->setFixedHeight(1);
-    setBackgroundColor(*line, DashboardPalette::border);
-    return line;
-}
 
 // A capsule of the status word on its colour at a tenth of its opacity.
 class StatusBadge : public QLabel {
@@ -50,7 +34,7 @@ public:
     }
     void setBadge(const DataSourceStatusBadge& badge) {
         color_ = badge.color;
-        setText(loc(badge.wordKey));
+        setText(localizedQString(badge.wordKey));
         setTextColor(*this, color_);
     }
     SRGBColor badgeColor() const { return color_; }
@@ -109,7 +93,7 @@ DataSourceStatusBadge dataSourceStatusBadge(DataSourceStatus status) {
 
 QString dataSourceLastUpdateText(const std::optional<Date>& lastUpdatedAt) {
     if (!lastUpdatedAt) {
-        return loc("尚无成功读取");
+        return localizedQString("尚无成功读取");
     }
     const auto milliseconds =
         std::chrono::duration_cast<std::chrono::milliseconds>(lastUpdatedAt->time_since_epoch()).count();
@@ -135,8 +119,8 @@ DataSourceDetailsView::DataSourceDetailsView(DashboardStore& store, DashboardSto
     header->setContentsMargins(22, 22, 22, 22);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
-    titles->addWidget(makeLabel(loc("数据来源与兼容性"), 22, QFont::DemiBold, DashboardPalette::primaryText));
-    titles->addWidget(makeLabel(loc("查看每项指标的本机来源、更新频率和当前可用状态。"), 12, QFont::Normal,
+    titles->addWidget(plainLabel(localizedQString("数据来源与兼容性"), 22, QFont::DemiBold, DashboardPalette::primaryText));
+    titles->addWidget(plainLabel(localizedQString("查看每项指标的本机来源、更新频率和当前可用状态。"), 12, QFont::Normal,
                                 DashboardPalette::secondaryText));
     header->addLayout(titles);
     header->addStretch(1);
@@ -145,13 +129,13 @@ DataSourceDetailsView::DataSourceDetailsView(DashboardStore& store, DashboardSto
     close->setAutoRaise(true);
     close->setIcon(symbolIcon("xmark.circle.fill", DashboardPalette::tertiaryText.color(), 20));
     close->setIconSize(QSize(20, 20));
-    close->setAccessibleName(loc("关闭"));
-    close->setToolTip(loc("关闭"));
+    close->setAccessibleName(localizedQString("关闭"));
+    close->setToolTip(localizedQString("关闭"));
     close->setCursor(Qt::PointingHandCursor);
     connect(close, &QToolButton::clicked, this, &DataSourceDetailsView::dismissRequested);
     header->addWidget(close, 0, Qt::AlignTop);
     column->addLayout(header);
-    column->addWidget(makeDivider());
+    column->addWidget(new DashboardDivider);
 
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
@@ -165,7 +149,7 @@ DataSourceDetailsView::DataSourceDetailsView(DashboardStore& store, DashboardSto
     list_->addStretch(1);
     scroll->setWidget(listWidget);
     column->addWidget(scroll, 1);
-    column->addWidget(makeDivider());
+    column->addWidget(new DashboardDivider);
 
     auto* footer = new QWidget;
     footer->setFixedHeight(46);
@@ -175,7 +159,7 @@ DataSourceDetailsView::DataSourceDetailsView(DashboardStore& store, DashboardSto
     auto* lock = new QLabel;
     lock->setPixmap(symbolIcon("lock.shield", DashboardPalette::tertiaryText.color(), 12).pixmap(12, 12));
     footerRow->addWidget(lock);
-    footerRow->addWidget(makeLabel(loc("所有指标都在本机读取和处理，不包含序列号、用户名或文件路径。"), 11,
+    footerRow->addWidget(plainLabel(localizedQString("所有指标都在本机读取和处理，不包含序列号、用户名或文件路径。"), 11,
                                    QFont::Normal, DashboardPalette::tertiaryText));
     footerRow->addStretch(1);
     column->addWidget(footer);
@@ -213,13 +197,13 @@ void DataSourceDetailsView::rebuildRows(const std::vector<DataSourceDescriptor>&
         Row row;
         row.metricID = descriptor.metricID;
         row.card = new RowCard;
-        row.card->setObjectName(QStringLiteral("data-source-row-") + qt(std::string(rawValue(descriptor.metricID))));
+        row.card->setObjectName(QStringLiteral("data-source-row-") + toQString(std::string(rawValue(descriptor.metricID))));
         auto* stack = new QVBoxLayout(row.card);
         stack->setContentsMargins(15, 15, 15, 15);
         stack->setSpacing(10);
 
         auto* top = new QHBoxLayout;
-        row.name = makeLabel({}, 15, QFont::DemiBold, DashboardPalette::primaryText);
+        row.name = plainLabel({}, 15, QFont::DemiBold, DashboardPalette::primaryText);
         top->addWidget(row.name);
         top->addStretch(1);
         row.badge = new StatusBadge;
@@ -231,8 +215,8 @@ void DataSourceDetailsView::rebuildRows(const std::vector<DataSourceDescriptor>&
         auto field = [&](std::string_view labelKey) {
             auto* box = new QVBoxLayout;
             box->setSpacing(3);
-            box->addWidget(makeLabel(loc(labelKey), 10, QFont::Medium, DashboardPalette::tertiaryText));
-            auto* value = makeLabel({}, 11, QFont::Medium, DashboardPalette::primaryText);
+            box->addWidget(plainLabel(localizedQString(labelKey), 10, QFont::Medium, DashboardPalette::tertiaryText));
+            auto* value = plainLabel({}, 11, QFont::Medium, DashboardPalette::primaryText);
             value->setWordWrap(true);
             value->setMaximumHeight(value->fontMetrics().lineSpacing() * 2 + 2);
             value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -247,7 +231,7 @@ void DataSourceDetailsView::rebuildRows(const std::vector<DataSourceDescriptor>&
         row.lastUpdate = field("最后成功更新");
         stack->addLayout(fields);
 
-        row.reason = makeLabel({}, 11, QFont::Normal, DashboardPalette::secondaryText);
+        row.reason = plainLabel({}, 11, QFont::Normal, DashboardPalette::secondaryText);
         row.reason->setWordWrap(true);
         row.reason->setContentsMargins(0, 2, 0, 0);
         stack->addWidget(row.reason);
@@ -261,15 +245,15 @@ void DataSourceDetailsView::fillRow(Row& row, const DataSourceDescriptor& descri
     auto set = [](QLabel* label, const QString& text) {
         if (label->text() != text) label->setText(text);
     };
-    set(row.name, qt(descriptor.displayName));
+    set(row.name, toQString(descriptor.displayName));
     static_cast<StatusBadge*>(row.badge)->setBadge(dataSourceStatusBadge(descriptor.status));
-    set(row.friendly, qt(descriptor.friendlySourceName));
-    set(row.technical, qt(descriptor.technicalSourceName));
-    set(row.cadence, qt(descriptor.updateCadence));
+    set(row.friendly, toQString(descriptor.friendlySourceName));
+    set(row.technical, toQString(descriptor.technicalSourceName));
+    set(row.cadence, toQString(descriptor.updateCadence));
     set(row.lastUpdate, dataSourceLastUpdateText(descriptor.lastUpdatedAt));
     row.reason->setVisible(descriptor.reason.has_value());
-    set(row.reason, descriptor.reason ? qt(*descriptor.reason) : QString());
-    row.card->setAccessibleName(qt(descriptor.displayName));
+    set(row.reason, descriptor.reason ? toQString(*descriptor.reason) : QString());
+    row.card->setAccessibleName(toQString(descriptor.displayName));
 }
 
 }  // namespace quelvara

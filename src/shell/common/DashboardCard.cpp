@@ -62,8 +62,9 @@ void DashboardCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const auto border = borderColor();
-    // The one-point border lies inside the widget, centred on the half pixel.
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    // The one-point border lies inside the widget, centred on the half pixel;
+    // without one the fill takes the whole widget.
+    const QRectF box = border ? QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5) : QRectF(rect());
     painter.setPen(border ? QPen(*border, 1) : QPen(Qt::NoPen));
     painter.setBrush(fillColor());
     painter.drawRoundedRect(box, radius_, radius_);

@@ -21,6 +21,7 @@ double logicalDpi() {
 }
 
 const char* const kInterfaceFamily = "Noto Sans CJK SC";
+const char* const kMonospacedFamilies[] = {"Noto Sans Mono CJK SC", "Noto Sans Mono", "DejaVu Sans Mono"};
 
 }  // namespace
 
@@ -28,9 +29,14 @@ double dashboardFontSize(double designSize, double typographyScale) {
     return static_cast<double>(roundHalfAwayFromZero(designSize * typographyScale * 2)) / 2;
 }
 
-QFont systemFont(double points, QFont::Weight weight) {
+QFont systemFont(double points, QFont::Weight weight, DashboardFontDesign design) {
     QFont font = QGuiApplication::font();
-    QStringList families{QString::fromLatin1(kInterfaceFamily)};
+    QStringList families;
+    if (design == DashboardFontDesign::monospaced) {
+        for (const char* family : kMonospacedFamilies) families.append(QString::fromLatin1(family));
+        font.setStyleHint(QFont::Monospace);
+    }
+    families.append(QString::fromLatin1(kInterfaceFamily));
     for (const QString& family : font.families()) {
         if (!families.contains(family)) families.append(family);
     }
@@ -41,8 +47,9 @@ QFont systemFont(double points, QFont::Weight weight) {
     return font;
 }
 
-QFont dashboardFont(const DashboardLayoutMetrics& layout, double designSize, QFont::Weight weight) {
-    return systemFont(dashboardFontSize(designSize, layout.typographyScale), weight);
+QFont dashboardFont(const DashboardLayoutMetrics& layout, double designSize, QFont::Weight weight,
+                    DashboardFontDesign design) {
+    return systemFont(dashboardFontSize(designSize, layout.typographyScale), weight, design);
 }
 
 void setFontPixelSize(QFont& font, double pixels) { font.setPointSizeF(pixels * 72.0 / logicalDpi()); }

@@ -13,12 +13,11 @@
 #include "shell/common/DashboardSymbols.h"
 #include "shell/common/DashboardWidgetStyle.h"
 #include "shell/common/OneLineLabel.h"
+#include "shell/common/DashboardText.h"
 
 namespace quelvara {
 
 namespace {
-
-QString qt(const std::string& text) { return QString::fromStdString(text); }
 
 std::int64_t count(std::size_t value) { return static_cast<std::int64_t>(value); }
 
@@ -76,7 +75,7 @@ MonitoringStatusButton::MonitoringStatusButton(QWidget* parent) : QAbstractButto
 
 void MonitoringStatusButton::setMonitoring(bool monitoring) {
     monitoring_ = monitoring;
-    const QString text = qt(localized(monitoringButtonAppearance(monitoring).textKey));
+    const QString text = toQString(localized(monitoringButtonAppearance(monitoring).textKey));
     if (text != this->text()) {
         setText(text);
         setAccessibleName(text);
@@ -134,14 +133,14 @@ DashboardPageHeader::DashboardPageHeader(DashboardSection section, PageHeaderMod
     : QWidget(parent), section_(section), model_(model), layout_(layout) {
     setObjectName(QStringLiteral("pageHeader"));
 
-    title_ = new QLabel(qt(localized(titleKey(section))), this);
+    title_ = new QLabel(toQString(localized(titleKey(section))), this);
     title_->setObjectName(QStringLiteral("pageHeaderTitle"));
     setTextColor(*title_, DashboardPalette::primaryText);
 
     privacy_ = new QWidget(this);
     privacy_->setObjectName(QStringLiteral("pageHeaderPrivacy"));
     privacyIcon_ = new QLabel(privacy_);
-    privacyText_ = new QLabel(qt(localized("数据仅在本机处理")), privacy_);
+    privacyText_ = new QLabel(toQString(localized("数据仅在本机处理")), privacy_);
     setTextColor(*privacyText_, DashboardPalette::secondaryText);
     privacy_->setAccessibleName(privacyText_->text());
     auto* privacyRow = new QHBoxLayout(privacy_);
@@ -210,7 +209,7 @@ void DashboardPageHeader::applyLayout() {
 
 void DashboardPageHeader::refresh() {
     button_->setMonitoring(model_.isMonitoring());
-    const QString text = qt(pageHeaderSubtitle(section_, pageHeaderFacts(model_)));
+    const QString text = toQString(pageHeaderSubtitle(section_, pageHeaderFacts(model_)));
     if (text != subtitle_->text()) {
         subtitle_->setText(text);
         subtitle_->setAccessibleName(text);

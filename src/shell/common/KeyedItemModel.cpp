@@ -37,13 +37,25 @@ void KeyedItemModel::forget(Node* node) {
 }
 
 void KeyedItemModel::syncChildren(Node* parent, std::vector<KeyedRow>& rows) {
+    auto& children = parent->children;
+    if (rows.empty() && children.empty()) return;
+    // The usual tick: the same rows in the same order; only cells may differ.
+    const bool sameOrder = rows.size() == children.size() &&
+                           std::equal(rows.begin(), rows.end(), children.begin(),
+                                      [](const KeyedRow& row, const auto& child) { return row.id == child->id; });
+    if (sameOrder) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            updateCells(children[i].get(), rows[i].cells);
+            syncChildren(children[i].get(), rows[i].children);
+        }
+        return;
+    }
     // Siblings with a repeated id: the first one counts.
     {
         std::unordered_set<std::string> seen;
         std::erase_if(rows, [&seen](const KeyedRow& row) { return !seen.insert(row.id).second; });
     }
     const QModelIndex parentIndex = parent == root_.get() ? QModelIndex() : indexOf(parent);
-    auto& children = parent->children;
 
     // 1. Rows whose id went, in runs from the end so earlier positions stay put.
     std::unordered_set<std::string> wanted;

@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <cmath>
+#include <vector>
+
+#include "shell/SharedInterfaceTestSupport.h"
+#include "shell/common/CapsuleBadge.h"
+#include "shell/common/DashboardCard.h"
+#include "shell/common/DashboardConfirmation.h"
+#include "shell/common/DashboardDivider.h"
+#include "shell/common/EmptyStateView.h"
+#include "shell/common/MetricTile.h"
+#include "shell/common/OneLineLabel.h"
+#include "shell/common/DashboardFont.h"
+#include "shell/common/SearchRow.h"
+#include "shell/common/SegmentedSwitch.h"
+
+namespace quelvara {
+namespace {
+
+// A colour no kit piece uses, so untouched pixels show.
+const QColor kBackdrop(255, 0, 255);
+
+QImage renderOnBackdrop(QWidget& widget) {
+    widget.ensurePolished();
+    if (widget.layout()) widget.layout()->activate();
+    QImage image(widget.size(), QImage::Format_ARGB32);
+    image.fill(kBackdrop);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+bool near(QColor a, QColor b, int tolerance = 6) {
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// The colour of `fill` at `opacity` over white.
+QColor overWhite(SRGBColor fill, double opacity) {
+    const auto mix = [opacity](int c) { return static_cast<int>(std::lround(c * opacity + 255 * (1 - opacity))); };
+    return QColor(mix(fill.red), mix(fill.green), mix(fill.blue));
+}
+
+class PageKitTest : public testing::InterfaceTest {};
+
+TEST_F(PageKitTest, CardStylesFillBorderAndRoundedCorners) {
+    struct Case {
+        DashboardCardStyle style;
+        SRGBColor fill;
+        bool border;
+    };
+    for (const Case& c : {Case{DashboardCardStyle::card, DashboardPalette::cardBackground, true},
+                          Case{DashboardCardStyle::inset, DashboardPalette::insetFill, true},
+                          Case{DashboardCardStyle::muted, DashboardPalette::mutedFill, false}}) {
+        DashboardCard card(c.style, 14);
+        card.resize(120, 80);
+        const QImage image = renderOnBackdrop(card);
+        EXPECT_TRUE(near(image.pixelColor(60, 40), c.fill.color()));
+        // The top edge's middle: the border, or the fill where there is none.
+        EXPECT_TRUE(near(image.pixelColor(60, 0), (c.border ? DashboardPalette::border : c.fill).color(), 12))
+            << image.pixelColor(60, 0).name().toStdString() << " " << image.pixelColor(60, 1).name().toStdString();
+        // Outside the rounded corner nothing is drawn.
+        EXPECT_EQ(image.pixelColor(1, 1), kBackdrop);
+        EXPECT_NE(card.body(), nullptr);
+    }
+    DashboardCard state(DashboardCardStyle::muted, 10);
+    state.resize(60, 40);
+    state.setFillOverride(DashboardPalette::warningFill.color());
+    EXPECT_TRUE(near(renderOnBackdrop(state).pixelColor(30, 20), DashboardPalette::warningFill.color()));
+}
+
+TEST_F(PageKitTest, CapsuleBadgeColoursAndDot) {
+    CapsuleBadge badge;
+    badge.setBadge(QStringLiteral("可用"), DashboardPalette::success, DashboardPalette::successFill);
+    badge.setShowsDot(true);
+    badge.resize(badge.sizeHint());
+    const QImage image = renderOnBackdrop(badge);
+    testing::saveRendering(image, QStringLiteral("kit-badge"));
+    const int middle = badge.height() / 2;
+    EXPECT_TRUE(near(image.pixelColor(CapsuleBadge::kHorizontalPadding - 3, middle), DashboardPalette::successFill.color()));
+    EXPECT_TRUE(near(image.pixelColor(CapsuleBadge::kHorizontalPadding + CapsuleBadge::kDotSize / 2, middle),
+                     DashboardPalette::success.color(), 30));
+    EXPECT_EQ(image.pixelColor(0, 0), kBackdrop);  // capsule ends are round
+    EXPECT_EQ(badge.accessibleName(), QStringLiteral("可用"));
+    const int withDot = badge.sizeHint().width();
+    badge.setShowsDot(false);
+    EXPECT_LT(badge.sizeHint().width(), withDot);
+}
+
+TEST_F(PageKitTest, DividerIsOnePointOfBorder) {
+    DashboardDivider rule;
+    rule.resize(50, rule.sizeHint().height());
+    EXPECT_EQ(rule.height(), 1);
+    EXPECT_TRUE(near(renderOnBackdrop(rule).pixelColor(25, 0), DashboardPalette::border.color(), 0));
+    DashboardDivider column(Qt::Vertical);
+    column.resize(column.sizeHint().width(), 30);
+    EXPECT_EQ(column.width(), 1);
+}
+
+TEST_F(PageKitTest, SegmentedSwitchSelectsByClickAndKeyboard) {
+    SegmentedSwitch scope({QStringLiteral("需关注"), QStringLiteral("全部来源")}, 0);
+    scope.setObjectName(QStringLiteral("processListScope"));
+    scope.resize(220, SegmentedSwitch::kHeight);
+    scope.show();
+    QSignalSpy chosen(&scope, &SegmentedSwitch::selectionChanged);
+    ASSERT_EQ(scope.count(), 2);
+    EXPECT_EQ(scope.segment(1)->objectName(), QStringLiteral("processListScope-1"));
+    EXPECT_TRUE(scope.segment(0)->isChecked());
+    EXPECT_EQ(scope.segment(0)->accessibleDescription(), QStringLiteral("已选择"));
+    EXPECT_EQ(scope.segment(1)->accessibleDescription(), QStringLiteral("未选择"));
+
+    const QImage image = renderOnBackdrop(scope);
+    testing::saveRendering(image, QStringLiteral("kit-segmented"));
+    const QRect first = scope.segment(0)->geometry();
+    const QRect second = scope.segment(1)->geometry();
+    EXPECT_TRUE(near(image.pixelColor(first.left() + 4, first.center().y()), DashboardPalette::cardBackground.color()));
+    EXPECT_TRUE(near(image.pixelColor(second.left() + 4, second.center().y()), DashboardPalette::mutedFill.color()));
+
+    scope.segment(1)->click();
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(scope.selected(), 1);
+    scope.segment(1)->click();  // already selected: no second report
+    EXPECT_EQ(chosen.count(), 1);
+    EXPECT_TRUE(scope.segment(1)->isChecked());
+
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QApplication::sendEvent(&scope, &left);
+    EXPECT_EQ(scope.selected(), 0);
+    EXPECT_EQ(chosen.count(), 2);
+    scope.setSelected(1);  // the caller's own choice is not reported back
+    EXPECT_EQ(chosen.count(), 2);
+    EXPECT_TRUE(scope.segment(1)->isChecked());
+    EXPECT_EQ(scope.focusPolicy(), Qt::StrongFocus);
+
+    scope.setTitles({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    EXPECT_EQ(scope.count(), 3);
+    EXPECT_EQ(scope.selected(), 1);
+    scope.setSegmentObjectNames({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")});
+    EXPECT_EQ(scope.segment(2)->objectName(), QStringLiteral("z"));
+}
+
+TEST_F(PageKitTest, SearchRowReportsTextAndClears) {
+    SearchRow search(QStringLiteral("搜索进程"));
+    search.resize(240, SearchRow::kHeight);
+    search.show();
+    QSignalSpy changed(&search, &SearchRow::textChanged);
+    EXPECT_EQ(search.lineEdit()->placeholderText(), QStringLiteral("搜索进程"));
+    EXPECT_TRUE(search.clearButton()->isHidden());
+    search.lineEdit()->setText(QStringLiteral("node"));
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toString(), QStringLiteral("node"));
+    EXPECT_FALSE(search.clearButton()->isHidden());
+    search.clearButton()->click();
+    EXPECT_TRUE(search.text().isEmpty());
+    EXPECT_EQ(changed.count(), 2);
+    search.setText(QStringLiteral("quiet"));
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(search.text(), QStringLiteral("quiet"));
+
+    const QImage image = renderOnBackdrop(search);
+    EXPECT_TRUE(near(image.pixelColor(search.width() / 2, 0), DashboardPalette::border.color(), 12));
+    EXPECT_EQ(image.pixelColor(0, 0), kBackdrop);
+}
+
+TEST_F(PageKitTest, EmptyStateShowsItsTextsAsPlainText) {
+    EmptyStateView empty;
+    empty.setContent(QStringLiteral("checkmark.circle"), QStringLiteral("<b>暂无</b>"), QString());
+    EXPECT_EQ(empty.titleLabel()->text(), QStringLiteral("<b>暂无</b>"));
+    EXPECT_EQ(empty.titleLabel()->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(empty.hintLabel()->isHidden());
+    empty.setContent(QStringLiteral("checkmark.circle"), QStringLiteral("暂无"), QStringLiteral("提示"));
+    EXPECT_FALSE(empty.hintLabel()->isHidden());
+    EXPECT_EQ(empty.accessibleName(), QStringLiteral("暂无 提示"));
+    EXPECT_EQ(empty.symbolName(), QStringLiteral("checkmark.circle"));
+}
+
+TEST_F(PageKitTest, MetricTileShowsItsFiguresInItsTint) {
+    MetricTile tile;
+    tile.setContent(QStringLiteral("温度"), QStringLiteral("61.5 °C"), QStringLiteral("传感器"), DashboardPalette::tintOrange,
+                    QStringLiteral("thermometer.medium"));
+    tile.resize(220, 120);
+    tile.show();
+    EXPECT_EQ(tile.title(), QStringLiteral("温度"));
+    EXPECT_EQ(tile.value(), QStringLiteral("61.5 °C"));
+    EXPECT_EQ(tile.accessibleDescription(), QStringLiteral("61.5 °C 传感器"));
+    const QImage image = renderOnBackdrop(tile);
+    testing::saveRendering(image, QStringLiteral("kit-metric-tile"));
+    // The symbol tile's corner area shows the tint at a tenth of its strength.
+    const QPoint tileCorner(16 + 3, 16 + 14);
+    EXPECT_TRUE(near(image.pixelColor(tileCorner), overWhite(DashboardPalette::tintOrange, 0.12), 8));
+}
+
+TEST_F(PageKitTest, ConfirmationIsSafeByDefaultAndAnswersOnce) {
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    std::vector<bool> answers;
+    auto open = [&] {
+        auto* box = new DashboardConfirmation(&window, {QStringLiteral("dialog"), QStringLiteral("ok"), QStringLiteral("no")});
+        box->setTexts(QStringLiteral("结束？"), QStringLiteral("<b>node</b> 会被结束"), QStringLiteral("结束进程"));
+        QObject::connect(box, &DashboardConfirmation::answered, [&](bool confirmed) { answers.push_back(confirmed); });
+        box->open();
+        return box;
+    };
+    QPointer<DashboardConfirmation> box = open();
+    EXPECT_EQ(box->defaultButton(), box->cancelButton());
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    ASSERT_NE(informative, nullptr);
+    EXPECT_EQ(informative->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->confirmButton()->text(), QStringLiteral("结束进程"));
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(box, &enter);
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(box.isNull());
+
+    box = open();
+    box->confirmButton()->click();
+    EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(box.isNull());
+}
+
+}  // namespace
+}  // namespace quelvara
+
+namespace quelvara {
+namespace {
+
+TEST_F(PageKitTest, OneLineLabelShrinksThenElides) {
+    OneLineLabel label;
+    label.setFont(systemFont(20));
+    label.setText(QStringLiteral("一二三四五六七八九十"));
+    const double full = QFontMetricsF(label.font()).horizontalAdvance(label.text());
+    label.resize(static_cast<int>(full * 0.9), 30);
+    // Without shrinking it elides at once.
+    EXPECT_TRUE(label.displayedText().endsWith(QChar(0x2026)));
+    label.setMinimumScaleFactor(0.8);
+    EXPECT_LT(fontPixelSize(label.displayedFont()), 20.0);
+    EXPECT_EQ(label.displayedText(), label.text());
+    // Too narrow for the smallest size: the smallest size, elided.
+    label.resize(static_cast<int>(full * 0.5), 30);
+    EXPECT_NEAR(fontPixelSize(label.displayedFont()), 16.0, 0.2);
+    EXPECT_TRUE(label.displayedText().endsWith(QChar(0x2026)));
+    EXPECT_EQ(label.textFormat(), Qt::PlainText);
+}
+
+}  // namespace
+}  // namespace quelvara
