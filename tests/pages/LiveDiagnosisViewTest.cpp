@@ -306,7 +306,10 @@ TEST_F(LiveDiagnosisViewTest, NarrowOrShortWindowsScrollTheWorkspace) {
 namespace quelvara {
 namespace {
 
-bool sliding(const QWidget& row) { return row.findChild<QPropertyAnimation*>() != nullptr; }
+bool sliding(const QWidget& row) {
+    const auto* slide = row.findChild<QPropertyAnimation*>();
+    return slide != nullptr && slide->state() == QAbstractAnimation::Running;
+}
 
 TEST_F(LiveDiagnosisViewTest, ANewOrderSlidesTheRowsAndAFigureChangeDoesNot) {
     feedSources(1'700'000'100);

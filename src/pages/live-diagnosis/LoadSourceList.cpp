@@ -1,6 +1,7 @@
 #include "pages/live-diagnosis/LoadSourceList.h"
 
 #include <QFontMetricsF>
+#include <cmath>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,6 +44,12 @@ SourceRowButton::SourceRowButton(QWidget* parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+}
+
+bool SourceRowButton::takeInputs(Inputs inputs) {
+    if (inputs_ && *inputs_ == inputs) return false;
+    inputs_ = std::move(inputs);
+    return true;
 }
 
 void SourceRowButton::setContent(const Content& content) {
@@ -295,6 +302,8 @@ void LoadSourceListColumn::refresh(const DashboardStore& store, const std::strin
     std::vector<std::string> ids;
     ids.reserve(filtered.size());
     for (const DashboardTask* task : filtered) ids.push_back(task->id);
+    const QString selectedValue = toQString(selectionValueText(true));
+    const QString unselectedValue = toQString(selectionValueText(false));
     rows_->sync(
         ids,
         [this](const std::string& id) {
@@ -307,11 +316,22 @@ void LoadSourceListColumn::refresh(const DashboardStore& store, const std::strin
         [&](SourceRowButton* row, std::size_t index) {
             const DashboardTask& task = *filtered[index];
             const bool selected = task.id == selectedID;
-            row->setContent({displaySafe(toQString(task.application)), displaySafe(toQString(sourceRowSubtitle(task))),
-                             toQString(cpuPercentText(task.targetProcess.cpu)), toQString(cpuPercentText(task.cpu)),
-                             selected, sourceRowFill(selected, index)});
-            setAccessibilityIfChanged(*row, displaySafe(toQString(sourceRowAccessibilityLabel(task))),
-                                      toQString(selectionValueText(selected)));
+            SourceRowButton::Content content = row->content();
+            // Most samples change no row's texts, only its place or fill: build them on a change only.
+            const bool finite = std::isfinite(task.targetProcess.cpu) && std::isfinite(task.cpu);
+            if (row->takeInputs({task.application, task.targetProcess.name, task.targetProcess.pid,
+                                 roundedCPU(task.targetProcess.cpu), roundedCPU(task.cpu), finite})) {
+                content.application = displaySafe(toQString(task.application));
+                content.subtitle = displaySafe(toQString(sourceRowSubtitle(task)));
+                content.mainCPU = toQString(cpuPercentText(task.targetProcess.cpu));
+                content.totalCPU = toQString(cpuPercentText(task.cpu));
+                row->setAccessibleName(displaySafe(toQString(sourceRowAccessibilityLabel(task))));
+            }
+            content.selected = selected;
+            content.fill = sourceRowFill(selected, index);
+            row->setContent(content);
+            const QString& value = selected ? selectedValue : unselectedValue;
+            if (row->accessibleDescription() != value) row->setAccessibleDescription(value);
         });
 
     const QScrollBar* bar = rowsScroll_->verticalScrollBar();

@@ -39,7 +39,20 @@ public:
         bool operator==(const Content&) const = default;
     };
 
+    // What the row's texts are made of; texts are rebuilt only when these change.
+    struct Inputs {
+        std::string application;
+        std::string targetName;
+        std::int32_t targetPID = 0;
+        std::int64_t targetCPU = 0;
+        std::int64_t totalCPU = 0;
+        bool finite = true;
+        bool operator==(const Inputs&) const = default;
+    };
+
     explicit SourceRowButton(QWidget* parent = nullptr);
+    // True when the inputs differ from the last ones (and keeps them).
+    bool takeInputs(Inputs inputs);
     void setContent(const Content& content);
     const Content& content() const { return content_; }
     void setLayoutMetrics(const DashboardLayoutMetrics& layout);
@@ -53,6 +66,7 @@ protected:
 
 private:
     Content content_;
+    std::optional<Inputs> inputs_;
     DashboardLayoutMetrics layout_;
 };
 
