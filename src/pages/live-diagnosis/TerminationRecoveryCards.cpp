@@ -47,6 +47,7 @@ TerminationResultCard::TerminationResultCard(const DashboardLayoutMetrics& layou
     setTextColor(*title_, DashboardPalette::primaryText);
     target_ = new OneLineLabel(this);
     target_->setObjectName(QStringLiteral("terminationResult-target"));
+    target_->setMinimumScaleFactor(0.8);  // a long name shrinks a little before it is cut
     setTextColor(*target_, DashboardPalette::secondaryText);
     titleLine->addWidget(title_, 0, Qt::AlignBaseline);
     titleLine->addWidget(target_, 1, Qt::AlignBaseline);
