@@ -7,7 +7,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <functional>
 #include <utility>
@@ -19,6 +18,7 @@
 #include "shell/common/DashboardConfirmation.h"
 #include "shell/common/DashboardFont.h"
 #include "shell/common/DashboardPalette.h"
+#include "shell/common/DashboardScrollArea.h"
 #include "shell/common/DashboardSymbols.h"
 #include "shell/common/DashboardText.h"
 #include "shell/common/DashboardWidgetStyle.h"
@@ -143,11 +143,8 @@ SettingsView::SettingsView(const DashboardPageContext& context, AppPreferences& 
     setObjectName(QStringLiteral("page-settings"));
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
-    scroll_ = new QScrollArea;
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
+    scroll_ = new DashboardScrollArea;
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     frame->addWidget(scroll_);
     buildPage();
     // Preferences shown here change in place (another control, the defaults).
@@ -169,9 +166,8 @@ SettingsView::~SettingsView() {
 QMessageBox* SettingsView::clearConfirmation() const { return clearAlert_; }
 
 void SettingsView::buildPage() {
-    auto* page = new QWidget;
-    setBackgroundColor(*page, DashboardPalette::windowBackground);
-    auto* outer = new QHBoxLayout(page);
+    auto* outer = new QHBoxLayout;
+    scroll_->column()->addLayout(outer);
     outer->addStretch(0);
     column_ = new QWidget;
     column_->setMaximumWidth(static_cast<int>(kColumnWidth));
@@ -253,13 +249,12 @@ void SettingsView::buildPage() {
     stack->addWidget(footer);
     stack->addStretch(1);
 
-    scroll_->setWidget(page);
     layoutChanged();
 }
 
 void SettingsView::layoutChanged() {
     const int padding = static_cast<int>(layout().pageHorizontalPadding);
-    scroll_->widget()->layout()->setContentsMargins(padding, 18, padding, 32);
+    scroll_->column()->setContentsMargins(padding, 18, padding, 32);
 }
 
 void SettingsView::refreshPreferences() {

@@ -12,11 +12,11 @@ class QAbstractButton;
 class QDialog;
 class QFrame;
 class QMessageBox;
-class QScrollArea;
 
 namespace quelvara {
 
 class DashboardConfirmation;
+class DashboardScrollArea;
 class SettingsMenuValue;
 
 // The settings page: edits the three preferences, states fixed behaviour, opens
@@ -78,7 +78,7 @@ private:
     bool isShowingSamplingIntervals_ = false;
     bool isShowingLanguages_ = false;
 
-    QScrollArea* scroll_ = nullptr;
+    DashboardScrollArea* scroll_ = nullptr;
     QWidget* column_ = nullptr;
     QAbstractButton* launchToggle_ = nullptr;
     SettingsMenuValue* intervalMenu_ = nullptr;

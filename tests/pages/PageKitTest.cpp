@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <cmath>
@@ -18,6 +20,8 @@
 #include "shell/common/DashboardCard.h"
 #include "shell/common/DashboardConfirmation.h"
 #include "shell/common/DashboardDivider.h"
+#include "shell/common/DashboardScrollArea.h"
+#include "shell/common/DashboardText.h"
 #include "shell/common/EmptyStateView.h"
 #include "shell/common/MetricTile.h"
 #include "shell/common/OneLineLabel.h"
@@ -256,6 +260,24 @@ TEST_F(PageKitTest, OneLineLabelShrinksThenElides) {
     EXPECT_NEAR(fontPixelSize(label.displayedFont()), 16.0, 0.2);
     EXPECT_TRUE(label.displayedText().endsWith(QChar(0x2026)));
     EXPECT_EQ(label.textFormat(), Qt::PlainText);
+}
+
+}  // namespace
+}  // namespace quelvara
+
+namespace quelvara {
+namespace {
+
+TEST_F(PageKitTest, ScrollAreaScrollsItsColumnVertically) {
+    DashboardScrollArea scroller;
+    scroller.resize(300, 200);
+    for (int i = 0; i < 20; ++i) scroller.column()->addWidget(plainLabel(QStringLiteral("row %1").arg(i)));
+    scroller.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scroller.frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(scroller.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_GT(scroller.verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(scroller.content()->width(), scroller.viewport()->width());
 }
 
 }  // namespace
