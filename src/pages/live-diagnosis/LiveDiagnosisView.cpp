@@ -14,6 +14,7 @@
 #include "pages/live-diagnosis/ProcessOperationPanel.h"
 #include "shell/common/DashboardCard.h"
 #include "shell/common/DashboardFont.h"
+#include "shell/common/DashboardScrollArea.h"
 #include "shell/common/DashboardText.h"
 #include "shell/common/DashboardWidgetStyle.h"
 
@@ -60,15 +61,10 @@ LiveDiagnosisView::LiveDiagnosisView(const DashboardPageContext& context, std::s
     sourceList_->setQueryText(toQString(query_));
     columns_->addWidget(sourceList_);
 
-    workspaceScroll_ = new QScrollArea(this);
-    workspaceScroll_->setFrameShape(QFrame::NoFrame);
-    workspaceScroll_->setWidgetResizable(true);
-    workspaceScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    workspace_ = new QWidget(workspaceScroll_);
+    workspaceScroll_ = new DashboardScrollArea(this);
+    workspace_ = workspaceScroll_->content();
     workspace_->setObjectName(QStringLiteral("diagnosisWorkspace"));
-    setBackgroundColor(*workspace_, DashboardPalette::windowBackground);
-    auto* stack = new QVBoxLayout(workspace_);
-    stack->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* stack = workspaceScroll_->column();
     stack->setSpacing(18);
 
     pathSummary_ = new DiagnosisPathSummary(layout(), workspace_);
@@ -104,7 +100,6 @@ LiveDiagnosisView::LiveDiagnosisView(const DashboardPageContext& context, std::s
     evidenceAndOperationsLayout_->addWidget(operationPanel_);
     stack->addWidget(evidenceAndOperations_, 1);
 
-    workspaceScroll_->setWidget(workspace_);
     columns_->addWidget(workspaceScroll_, 1);
 
     connect(sourceList_, &LoadSourceListColumn::queryEdited, this,

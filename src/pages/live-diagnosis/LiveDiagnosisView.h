@@ -8,12 +8,12 @@
 class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
-class QScrollArea;
 class QVBoxLayout;
 
 namespace quelvara {
 
 class DashboardCard;
+class DashboardScrollArea;
 class DiagnosisPathSummary;
 class LoadSourceListColumn;
 class ProcessCompositionView;
@@ -39,7 +39,7 @@ public:
     DiagnosisPathSummary* pathSummary() const { return pathSummary_; }
     ProcessCompositionView* processTree() const { return tree_; }
     ProcessOperationPanel* operationPanel() const { return operationPanel_; }
-    QScrollArea* workspaceScrollArea() const { return workspaceScroll_; }
+    DashboardScrollArea* workspaceScrollArea() const { return workspaceScroll_; }
     QWidget* workspace() const { return workspace_; }
     // The framed room of the evidence panel, which another part fills in.
     DashboardCard* evidenceSlot() const { return evidenceSlot_; }
@@ -61,7 +61,7 @@ private:
 
     QHBoxLayout* columns_;
     LoadSourceListColumn* sourceList_;
-    QScrollArea* workspaceScroll_;
+    DashboardScrollArea* workspaceScroll_;
     QWidget* workspace_;
     DiagnosisPathSummary* pathSummary_;
     QWidget* compositionSection_;

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "diagnosis/DashboardStore.h"
+#include "shell/common/DashboardScrollArea.h"
 #include "shell/common/DashboardText.h"
 #include "shell/common/DashboardWidgetStyle.h"
 #include "shell/common/EmptyStateView.h"
@@ -193,17 +194,11 @@ LoadSourceListColumn::LoadSourceListColumn(const DashboardLayoutMetrics& layout,
     header_ = new SourceColumnHeader(this);
     column->addWidget(header_);
 
-    rowsScroll_ = new QScrollArea(this);
-    rowsScroll_->setFrameShape(QFrame::NoFrame);
-    rowsScroll_->setWidgetResizable(true);
-    rowsScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rowsHost_ = new QWidget(rowsScroll_);
-    setBackgroundColor(*rowsHost_, DashboardPalette::windowBackground);
-    rowsLayout_ = new QVBoxLayout(rowsHost_);
-    rowsLayout_->setContentsMargins(0, 0, 0, 0);
+    rowsScroll_ = new DashboardScrollArea(this);
+    rowsHost_ = rowsScroll_->content();
+    rowsLayout_ = rowsScroll_->column();
     rowsLayout_->setSpacing(4);
     rowsLayout_->addStretch(1);
-    rowsScroll_->setWidget(rowsHost_);
     rows_ = std::make_unique<KeyedWidgetColumn<SourceRowButton>>(rowsLayout_, 0);
     rows_->setAnimated(true);  // a new order slides over a quarter second
     column->addWidget(rowsScroll_, 1);

@@ -13,11 +13,11 @@
 
 class QLabel;
 class QPushButton;
-class QScrollArea;
 class QVBoxLayout;
 
 namespace quelvara {
 
+class DashboardScrollArea;
 class DashboardStore;
 class EmptyStateView;
 class OneLineLabel;
@@ -105,7 +105,7 @@ public:
 
     SearchRow* searchRow() const { return search_; }
     SegmentedSwitch* scopeSwitch() const { return scope_; }
-    QScrollArea* rowsScrollArea() const { return rowsScroll_; }
+    DashboardScrollArea* rowsScrollArea() const { return rowsScroll_; }
     SourceRowButton* row(const std::string& taskID) const { return rows_->widget(taskID); }
     const std::vector<std::string>& rowIDs() const { return rows_->ids(); }
 
@@ -126,7 +126,7 @@ private:
     OneLineLabel* subtitle_;
     SearchRow* search_;
     SourceColumnHeader* header_;
-    QScrollArea* rowsScroll_;
+    DashboardScrollArea* rowsScroll_;
     QWidget* rowsHost_;
     QVBoxLayout* rowsLayout_;
     std::unique_ptr<KeyedWidgetColumn<SourceRowButton>> rows_;

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "pages/live-diagnosis/LiveDiagnosisPresentation.h"
+#include "shell/common/DashboardScrollArea.h"
 #include "shell/common/DashboardSymbols.h"
 #include "shell/common/DashboardText.h"
 #include "shell/common/DashboardWidgetStyle.h"
@@ -228,17 +229,12 @@ ProcessCompositionView::ProcessCompositionView(const DashboardLayoutMetrics& lay
     header_ = new ProcessTreeHeader(this);
     panel->addWidget(header_);
 
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rowsHost_ = new QWidget(scroll_);
-    setBackgroundColor(*rowsHost_, DashboardPalette::windowBackground);
-    rowsLayout_ = new QVBoxLayout(rowsHost_);
+    scroll_ = new DashboardScrollArea(this);
+    rowsHost_ = scroll_->content();
+    rowsLayout_ = scroll_->column();
     rowsLayout_->setContentsMargins(0, 2, 0, 2);
     rowsLayout_->setSpacing(3);
     rowsLayout_->addStretch(1);
-    scroll_->setWidget(rowsHost_);
     rows_ = std::make_unique<KeyedWidgetColumn<ProcessTreeRow>>(rowsLayout_, 0);
     panel->addWidget(scroll_, 1);
 

@@ -11,11 +11,11 @@
 #include "shell/common/KeyedWidgetColumn.h"
 
 class QLabel;
-class QScrollArea;
 class QVBoxLayout;
 
 namespace quelvara {
 
+class DashboardScrollArea;
 class EmptyStateView;
 
 // The disclosure chevron of a tree row.
@@ -111,7 +111,7 @@ public:
     const ExpandedProcessIDs& expandedProcessIDs() const { return expanded_; }
     ProcessTreeRow* row(const std::string& nodeID) const { return rows_->widget(nodeID); }
     const std::vector<std::string>& rowIDs() const { return rows_->ids(); }
-    QScrollArea* scrollArea() const { return scroll_; }
+    DashboardScrollArea* scrollArea() const { return scroll_; }
 
 signals:
     void processSelected(const std::string& nodeID);
@@ -125,7 +125,7 @@ private:
     // The source the expansion belongs to; nullopt before the first refresh.
     std::optional<std::optional<std::string>> shownTaskID_;
     ProcessTreeHeader* header_;
-    QScrollArea* scroll_;
+    DashboardScrollArea* scroll_;
     QWidget* rowsHost_;
     QVBoxLayout* rowsLayout_;
     std::unique_ptr<KeyedWidgetColumn<ProcessTreeRow>> rows_;
