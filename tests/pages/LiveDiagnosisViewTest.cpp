@@ -18,6 +18,7 @@
 #include "pages/live-diagnosis/ProcessOperationPanel.h"
 #include "pages/live-diagnosis/TerminationRecoveryCards.h"
 #include "shell/AppTestSupport.h"
+#include "shell/common/DashboardScrollArea.h"
 #include "shell/common/EmptyStateView.h"
 #include "shell/common/SearchRow.h"
 #include "shell/common/SegmentedSwitch.h"
@@ -55,14 +56,14 @@ protected:
         return page;
     }
 
-    // Six sources, "app0" hottest; `shift` changes only the figures.
-    void feedSources(double at, double shift = 0) {
+    // `count` sources, "app0" hottest; `shift` changes only the figures.
+    void feedSources(double at, double shift = 0, int count = 6) {
         SystemMetricSample sample;
         sample.timestamp = dateFromSecondsSince1970(at);
         sample.cpuUsage = SensorReading<double>::available(70, "cpu");
         sample.temperatureCelsius = SensorReading<double>::available(80, "zone");
-        for (int i = 0; i < 6; ++i) {
-            for (auto& process : lineage(1000 + 100 * i, "app" + std::to_string(i), 90 - 12 * i + shift)) {
+        for (int i = 0; i < count; ++i) {
+            for (auto& process : lineage(1000 + 100 * i, "app" + std::to_string(i), 90 - 5 * i + shift)) {
                 sample.processMetrics.push_back(process);
                 kernel->processes[process.identity.pid] = ProcessTerminationTarget::from(process);
             }
@@ -177,6 +178,19 @@ TEST_F(LiveDiagnosisViewTest, ASampleThatOnlyChangesFiguresMovesNothing) {
     EXPECT_EQ(page->processTree()->row(rootID), rootRow);
     EXPECT_EQ(page->processTree()->expandedProcessIDs(), expanded);
     EXPECT_EQ(store->selectedTaskID(), before[0]);
+}
+
+TEST_F(LiveDiagnosisViewTest, AFigureOnlySampleKeepsTheScrollPosition) {
+    feedSources(1'700'000'100, 0, 16);
+    auto page = makePage(1100, 700);
+    page->sourceList()->scopeSwitch()->segment(1)->click();
+    settle();
+    QScrollBar* bar = page->sourceList()->rowsScrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the list must scroll for this test";
+    bar->setValue(bar->maximum());
+    const int position = bar->value();
+    feedSources(1'700'000'102, 2, 16);
+    EXPECT_EQ(bar->value(), position);
 }
 
 TEST_F(LiveDiagnosisViewTest, SearchNoticeAndClearFilter) {
