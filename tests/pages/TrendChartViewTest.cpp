@@ -140,6 +140,39 @@ TEST_F(TrendChartViewTest, AFilledLineShadesDownToItsBaseline) {
     EXPECT_GT(between, 5);
 }
 
+TEST_F(TrendChartViewTest, TrailingLabelsAndDashedGrid) {
+    config.yLabelsTrailing = true;
+    config.xGridStyle = {DashboardPalette::danger, 1.0, 1.0, {4, 5}};
+    config.yGrid = false;
+    chart.setConfig(config);
+    chart.setData({}, {});
+    const QImage image = rendered();
+    testing::saveRendering(image, QStringLiteral("trend-chart-trailing"));
+    const QRectF plot = chart.plotRect();
+    EXPECT_LT(plot.left(), 2.0);
+    EXPECT_GT(chart.width() - plot.right(), 10.0);
+    // Some label pixels right of the plot, none left of it.
+    const auto darkPixels = [&](int from, int to) {
+        int dark = 0;
+        for (int x = from; x < to; ++x) {
+            for (int y = 0; y < image.height(); ++y) {
+                if (image.pixelColor(x, y).lightness() < 190) ++dark;
+            }
+        }
+        return dark;
+    };
+    EXPECT_GT(darkPixels(static_cast<int>(plot.right()) + 2, chart.width()), 10);
+    // The dashed grid line at x = 50: on and off along its length.
+    const int x = static_cast<int>(std::floor(chart.mapToPlot(50, 0).x()));
+    int on = 0;
+    int off = 0;
+    for (int y = static_cast<int>(plot.top()) + 12; y < static_cast<int>(plot.bottom()) - 12; ++y) {
+        (near(image.pixelColor(x, y), DashboardPalette::danger.color(), 30) ? on : off)++;
+    }
+    EXPECT_GT(on, 20);
+    EXPECT_GT(off, 20);
+}
+
 TEST_F(TrendChartViewTest, SeriesAreUpdatedInPlaceByID) {
     TrendSeries cpu{QStringLiteral("cpu"), DashboardPalette::accent, 2, false, {1.0, 2.0}};
     TrendSeries fan{QStringLiteral("fan"), DashboardPalette::success, 2, false, {3.0, 4.0}};

@@ -74,25 +74,25 @@ void TrendChartView::setData(const std::vector<double>& x, const std::vector<Tre
     x_ = x;
     const bool sameSeries = series.size() == series_.size() &&
                             std::equal(series.begin(), series.end(), series_.begin(),
-                                       [](const TrendSeries& a, const SeriesState& b) { return a.id == b.spec.id; });
+                                       [](const TrendSeries& a, const SeriesState& b) { return a.id == b.given.id; });
     if (sameSeries) {
-        for (std::size_t i = 0; i < series.size(); ++i) series_[i].spec = series[i];
+        for (std::size_t i = 0; i < series.size(); ++i) series_[i].given = series[i];
         invalidate();
         return;
     }
     // Kept by id: a series that stays keeps its state and only takes the new values.
     std::vector<SeriesState> next;
     next.reserve(series.size());
-    for (const auto& spec : series) {
+    for (const auto& given : series) {
         const auto found = std::find_if(series_.begin(), series_.end(),
-                                        [&](const SeriesState& state) { return state.spec.id == spec.id; });
+                                        [&](const SeriesState& state) { return state.given.id == given.id; });
         if (found != series_.end()) {
-            found->spec = spec;
+            found->given = given;
             next.push_back(std::move(*found));
             series_.erase(found);
         } else {
             SeriesState state;
-            state.spec = spec;
+            state.given = given;
             next.push_back(std::move(state));
         }
     }
@@ -102,14 +102,14 @@ void TrendChartView::setData(const std::vector<double>& x, const std::vector<Tre
 
 const TrendSeries* TrendChartView::series(const QString& id) const {
     for (const auto& state : series_) {
-        if (state.spec.id == id) return &state.spec;
+        if (state.given.id == id) return &state.given;
     }
     return nullptr;
 }
 
 bool TrendChartView::hasValues() const {
     for (const auto& state : series_) {
-        const auto& values = state.spec.values;
+        const auto& values = state.given.values;
         const std::size_t count = std::min(values.size(), x_.size());
         for (std::size_t i = 0; i < count; ++i) {
             if (values[i]) return true;
@@ -120,13 +120,14 @@ bool TrendChartView::hasValues() const {
 
 QRectF TrendChartView::plotRect() const {
     const QFontMetricsF metrics(font());
-    double left = 0;
-    for (const auto& label : config_.yLabels) left = std::max(left, metrics.horizontalAdvance(label.text));
-    if (left > 0) left += kLabelGap;
+    double labels = 0;
+    for (const auto& label : config_.yLabels) labels = std::max(labels, metrics.horizontalAdvance(label.text));
+    if (labels > 0) labels += kLabelGap;
+    const double left = config_.yLabelsTrailing ? 0 : labels;
     const double bottom = config_.xLabels.empty() ? 0 : metrics.height() + kLabelGap;
     // Room for half a label where labels sit on the plot's edges.
     const double top = config_.yLabels.empty() ? 1 : std::ceil(metrics.height() / 2);
-    double right = 1;
+    double right = config_.yLabelsTrailing ? std::max(1.0, labels) : 1;
     for (const auto& label : config_.xLabels) {
         if (fraction(label.value, config_.xMin, config_.xMax) > 0.98) {
             right = std::max(right, std::ceil(metrics.horizontalAdvance(label.text) / 2));
@@ -153,13 +154,13 @@ void TrendChartView::buildSeries(SeriesState& state, const QRectF& plot) const {
     state.fills.clear();
     state.singles.clear();
     state.newest.reset();
-    const auto& values = state.spec.values;
+    const auto& values = state.given.values;
     const std::size_t count = std::min(values.size(), x_.size());
     const auto toPixel = [&](double x, double y) {
         return CurvePoint{plot.left() + fraction(x, config_.xMin, config_.xMax) * plot.width(),
                           plot.bottom() - fraction(y, config_.yMin, config_.yMax) * plot.height()};
     };
-    const double baseline = toPixel(config_.xMin, state.spec.fillBaseline).y;
+    const double baseline = toPixel(config_.xMin, state.given.fillBaseline).y;
     std::vector<CurvePoint> run;
     const auto finishRun = [&] {
         if (run.size() == 1) {
@@ -172,7 +173,7 @@ void TrendChartView::buildSeries(SeriesState& state, const QRectF& plot) const {
             QPolygonF line;
             line.reserve(static_cast<qsizetype>(curve.size()));
             for (const auto& point : curve) line.append(QPointF(point.x, point.y));
-            if (state.spec.fillArea) {
+            if (state.given.fillArea) {
                 QPolygonF outline = line;
                 outline.append(QPointF(curve.back().x, baseline));
                 outline.append(QPointF(curve.front().x, baseline));
@@ -232,8 +233,14 @@ void TrendChartView::drawFrame(QPainter& painter, const QRectF& plot) {
     painter.setPen(DashboardPalette::tertiaryText.color());
     for (const auto& label : config_.yLabels) {
         const double y = at(plot, config_.xMin, label.value).y();
-        const QRectF box(0, y - metrics.height() / 2, plot.left() - kLabelGap, metrics.height());
-        painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, label.text);
+        if (config_.yLabelsTrailing) {
+            const QRectF box(plot.right() + kLabelGap, y - metrics.height() / 2,
+                             std::max(0.0, width() - plot.right() - kLabelGap), metrics.height());
+            painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label.text);
+        } else {
+            const QRectF box(0, y - metrics.height() / 2, plot.left() - kLabelGap, metrics.height());
+            painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, label.text);
+        }
     }
     for (const auto& label : config_.xLabels) {
         const double x = at(plot, label.value, config_.yMin).x();
@@ -268,13 +275,25 @@ void TrendChartView::drawFrame(QPainter& painter, const QRectF& plot) {
     }
 
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(DashboardPalette::border.color(), 1));
+    const auto gridPen = [](const TrendGridStyle& style) {
+        QPen pen(style.color.color(style.opacity), style.lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        if (style.dashes.size() >= 2 && style.lineWidth > 0) {
+            // QPen counts dashes in line widths.
+            QList<qreal> pattern;
+            for (double length : style.dashes) pattern.append(std::max(0.01, length / style.lineWidth));
+            if (pattern.size() % 2 == 1) pattern.removeLast();
+            pen.setDashPattern(pattern);
+        }
+        return pen;
+    };
+    painter.setPen(gridPen(config_.xGridStyle));
     if (config_.xGrid) {
         for (const auto& label : config_.xLabels) {
             const double x = std::floor(at(plot, label.value, 0).x()) + 0.5;
             painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
         }
     }
+    painter.setPen(gridPen(config_.yGridStyle));
     if (config_.yGrid) {
         for (const auto& label : config_.yLabels) {
             const double y = std::floor(at(plot, 0, label.value).y()) + 0.5;
@@ -292,11 +311,14 @@ void TrendChartView::drawData(QPainter& painter, const QRectF& plot) {
     painter.save();
     painter.setClipRect(plot);
     for (const auto& state : series_) {
-        const auto& spec = state.spec;
+        const auto& given = state.given;
         if (!state.fills.empty()) {
-            QLinearGradient gradient(QPointF(0, plot.top()), QPointF(0, at(plot, 0, spec.fillBaseline).y()));
-            gradient.setColorAt(0, spec.color.color(spec.fillTopOpacity));
-            gradient.setColorAt(1, spec.color.color(spec.fillBottomOpacity));
+            // From the top of the shaded area down to its baseline.
+            double top = plot.bottom();
+            for (const auto& fill : state.fills) top = std::min(top, fill.boundingRect().top());
+            QLinearGradient gradient(QPointF(0, top), QPointF(0, at(plot, 0, given.fillBaseline).y()));
+            gradient.setColorAt(0, given.color.color(given.fillTopOpacity));
+            gradient.setColorAt(1, given.color.color(given.fillBottomOpacity));
             painter.setPen(Qt::NoPen);
             painter.setBrush(gradient);
             // The line covers the fill's only visible edge: no antialiasing needed.
@@ -309,12 +331,12 @@ void TrendChartView::drawData(QPainter& painter, const QRectF& plot) {
         // stroked polyline costs several times as much); square caps overlap at
         // the joints so a solid line stays whole. Dashes are cut here, running on
         // across the segments, and drawn the same way with flat caps.
-        painter.setPen(QPen(spec.color.color(), spec.lineWidth, Qt::SolidLine,
-                            spec.dashed ? Qt::FlatCap : Qt::SquareCap, Qt::MiterJoin));
+        painter.setPen(QPen(given.color.color(), given.lineWidth, Qt::SolidLine,
+                            given.dashed ? Qt::FlatCap : Qt::SquareCap, Qt::MiterJoin));
         for (const auto& line : state.lines) {
             segments_.clear();
-            if (spec.dashed) {
-                appendDashes(line, kDashOn * spec.lineWidth, kDashOff * spec.lineWidth, segments_);
+            if (given.dashed) {
+                appendDashes(line, kDashOn * given.lineWidth, kDashOff * given.lineWidth, segments_);
             } else {
                 segments_.reserve(line.size());
                 for (qsizetype i = 0; i + 1 < line.size(); ++i) segments_.append(QLineF(line[i], line[i + 1]));
@@ -322,9 +344,9 @@ void TrendChartView::drawData(QPainter& painter, const QRectF& plot) {
             painter.drawLines(segments_);
         }
         painter.setPen(Qt::NoPen);
-        painter.setBrush(spec.color.color());
+        painter.setBrush(given.color.color());
         for (const auto& single : state.singles) {
-            painter.drawEllipse(single, spec.lineWidth, spec.lineWidth);
+            painter.drawEllipse(single, given.lineWidth, given.lineWidth);
         }
     }
     QPainterPath corners;
@@ -340,10 +362,10 @@ void TrendChartView::drawData(QPainter& painter, const QRectF& plot) {
 
     // Marks whole, over the plot's edge if they sit on it.
     for (const auto& state : series_) {
-        if (!state.spec.markNewest || !state.newest) continue;
-        const double radius = state.spec.markSize / 2;
+        if (!state.given.markNewest || !state.newest) continue;
+        const double radius = state.given.markSize / 2;
         painter.setPen(QPen(Qt::white, 1.5));
-        painter.setBrush(state.spec.color.color());
+        painter.setBrush(state.given.color.color());
         painter.drawEllipse(*state.newest, radius, radius);
     }
 

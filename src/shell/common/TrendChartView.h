@@ -43,6 +43,14 @@ struct TrendSeries {
     double markSize = 6;
 };
 
+// How the grid lines of one axis are drawn; `dashes`: on and off lengths in points (none: solid).
+struct TrendGridStyle {
+    SRGBColor color = DashboardPalette::border;
+    double opacity = 1.0;
+    double lineWidth = 1.0;
+    std::vector<double> dashes;
+};
+
 struct TrendChartConfig {
     double xMin = 0;
     double xMax = 1;
@@ -52,6 +60,9 @@ struct TrendChartConfig {
     std::vector<TrendAxisLabel> yLabels;
     bool xGrid = true;  // a line at each x label
     bool yGrid = true;  // a line at each y label
+    TrendGridStyle xGridStyle;
+    TrendGridStyle yGridStyle;
+    bool yLabelsTrailing = false;  // the y labels right of the plot instead of left
     std::vector<TrendBand> bands;
     SRGBColor plotBackground = DashboardPalette::cardBackground;
     SRGBColor plotBorder = DashboardPalette::border;
@@ -94,7 +105,7 @@ protected:
 
 private:
     struct SeriesState {
-        TrendSeries spec;
+        TrendSeries given;
         std::vector<QPolygonF> lines;  // one per run of present values
         std::vector<QPainterPath> fills;
         std::vector<QPointF> singles;     // runs of one value
