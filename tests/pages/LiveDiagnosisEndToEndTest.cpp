@@ -13,10 +13,12 @@
 #include "pages/live-diagnosis/LoadSourceList.h"
 #include "pages/live-diagnosis/ProcessOperationPanel.h"
 #include "pages/live-diagnosis/TerminationRecoveryCards.h"
+#include "integration/SystemControllerSupport.h"
 #include "platform/SystemProcessIdentityReader.h"
 #include "platform/TestChildProcess.h"
 #include "shell/AppTestSupport.h"
 #include "shell/DashboardView.h"
+#include "support/IdleMonitor.h"
 
 namespace quelvara {
 namespace {
@@ -33,7 +35,7 @@ protected:
         InterfaceTest::SetUp();
         preferences = std::make_unique<AppPreferences>(defaults);
         store = std::make_unique<DashboardStore>(executor, std::nullopt, preferences->monitoringInterval(),
-                                                 ProcessTerminationController::makeSystem());
+                                                 testing::systemControllerForOwnChildren(), &testing::makeIdleMonitor);
         adapter = std::make_unique<DashboardStoreAdapter>(store->observation());
         view = std::make_unique<DashboardView>(*store, *adapter, *preferences, DashboardSection::liveDiagnosis,
                                                [] {});

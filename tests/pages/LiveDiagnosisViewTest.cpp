@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include "pages/live-diagnosis/DiagnosisEvidenceView.h"
 #include "pages/live-diagnosis/DiagnosisPathSummary.h"
 #include "pages/live-diagnosis/LiveDiagnosisView.h"
 #include "pages/live-diagnosis/LoadSourceList.h"
@@ -118,7 +119,7 @@ TEST_F(LiveDiagnosisViewTest, BeforeTheFirstSampleEveryPartWaits) {
     EXPECT_FALSE(page->operationPanel()->recoveryCard()->targetLabel()->isVisible());
     EXPECT_GE(page->operationPanel()->recoveryCard()->height(), RecoveryVerificationCard::kMinimumHeight);
     EXPECT_NE(findNamed(*page, "processCompositionPanel"), nullptr);
-    EXPECT_EQ(page->evidenceSlot()->objectName(), QStringLiteral("diagnosisEvidenceSlot"));
+    EXPECT_EQ(page->evidencePanel()->objectName(), QStringLiteral("diagnosisEvidence"));
 }
 
 TEST_F(LiveDiagnosisViewTest, ASelectedSourceBelowTheFirstFourComesFifthAndClicksReachTheStore) {
@@ -308,7 +309,7 @@ TEST_F(LiveDiagnosisViewTest, NarrowOrShortWindowsScrollTheWorkspace) {
         auto page = makePage(c.width, c.height);
         EXPECT_EQ(page->workspace()->minimumHeight(), c.scrolls ? 700 : 0);
         if (c.evidenceWidth > 0) {
-            EXPECT_EQ(page->evidenceSlot()->width(), c.evidenceWidth);
+            EXPECT_EQ(page->evidencePanel()->width(), c.evidenceWidth);
         }
         EXPECT_EQ(page->sourceList()->width(), static_cast<int>(DashboardLayoutMetrics::forSize(c.width, c.height).taskColumnWidth));
     }

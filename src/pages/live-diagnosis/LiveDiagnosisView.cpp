@@ -8,11 +8,11 @@
 #include <utility>
 
 #include "diagnosis/DashboardStore.h"
+#include "pages/live-diagnosis/DiagnosisEvidenceView.h"
 #include "pages/live-diagnosis/DiagnosisPathSummary.h"
 #include "pages/live-diagnosis/LoadSourceList.h"
 #include "pages/live-diagnosis/ProcessCompositionView.h"
 #include "pages/live-diagnosis/ProcessOperationPanel.h"
-#include "shell/common/DashboardCard.h"
 #include "shell/common/DashboardFont.h"
 #include "shell/common/DashboardScrollArea.h"
 #include "shell/common/DashboardText.h"
@@ -44,9 +44,10 @@ constexpr StoreChanges kOperationReads{StoreProperty::allTasks,          StorePr
                                        StoreProperty::terminationStatus, StoreProperty::terminationMessage,
                                        StoreProperty::recoveryState,     StoreProperty::recoveryContext,
                                        StoreProperty::latestSystemSample};
-
-// Room the evidence panel takes until it is placed here.
-constexpr int kEvidenceMinimumHeight = 320;
+// The evidence panel reads the selection, the latest sample and the history.
+constexpr StoreChanges kEvidenceReads{StoreProperty::allTasks, StoreProperty::selectedTaskID,
+                                      StoreProperty::selectedProcessID, StoreProperty::latestSystemSample,
+                                      StoreProperty::sampleHistory};
 
 }  // namespace
 
@@ -92,11 +93,9 @@ LiveDiagnosisView::LiveDiagnosisView(const DashboardPageContext& context, std::s
     block->setContentsMargins(0, 16, 0, 0);
     evidenceAndOperationsLayout_ = new QBoxLayout(QBoxLayout::LeftToRight);
     block->addLayout(evidenceAndOperationsLayout_);
-    evidenceSlot_ = new DashboardCard(DashboardCardStyle::card, 14, evidenceAndOperations_);
-    evidenceSlot_->setObjectName(QStringLiteral("diagnosisEvidenceSlot"));
-    evidenceSlot_->setMinimumHeight(kEvidenceMinimumHeight);
+    evidencePanel_ = new DiagnosisEvidenceView(store(), layout(), evidenceAndOperations_);
     operationPanel_ = new ProcessOperationPanel(layout(), evidenceAndOperations_);
-    evidenceAndOperationsLayout_->addWidget(evidenceSlot_);
+    evidenceAndOperationsLayout_->addWidget(evidencePanel_);
     evidenceAndOperationsLayout_->addWidget(operationPanel_);
     stack->addWidget(evidenceAndOperations_, 1);
 
@@ -129,6 +128,7 @@ void LiveDiagnosisView::layoutChanged() {
     pathSummary_->setLayoutMetrics(layout());
     tree_->setLayoutMetrics(layout());
     operationPanel_->setLayoutMetrics(layout());
+    evidencePanel_->setLayoutMetrics(layout());
     refreshAll();
 }
 
@@ -151,34 +151,35 @@ void LiveDiagnosisView::applyLayout() {
         case EvidenceArrangement::stacked:
             evidenceAndOperationsLayout_->setDirection(QBoxLayout::TopToBottom);
             evidenceAndOperationsLayout_->setSpacing(16);
-            evidenceSlot_->setMinimumWidth(0);
-            evidenceSlot_->setMaximumWidth(QWIDGETSIZE_MAX);
+            evidencePanel_->setMinimumWidth(0);
+            evidencePanel_->setMaximumWidth(QWIDGETSIZE_MAX);
             evidenceAndOperationsLayout_->setStretch(0, 0);
             evidenceAndOperationsLayout_->setStretch(1, 0);
             break;
         case EvidenceArrangement::sideBySideFlexible:
             evidenceAndOperationsLayout_->setDirection(QBoxLayout::LeftToRight);
             evidenceAndOperationsLayout_->setSpacing(24);
-            evidenceSlot_->setMinimumWidth(0);
-            evidenceSlot_->setMaximumWidth(QWIDGETSIZE_MAX);
+            evidencePanel_->setMinimumWidth(0);
+            evidencePanel_->setMaximumWidth(QWIDGETSIZE_MAX);
             evidenceAndOperationsLayout_->setStretch(0, 1);
             evidenceAndOperationsLayout_->setStretch(1, 1);
             break;
         case EvidenceArrangement::sideBySideFixedEvidence:
             evidenceAndOperationsLayout_->setDirection(QBoxLayout::LeftToRight);
             evidenceAndOperationsLayout_->setSpacing(24);
-            evidenceSlot_->setFixedWidth(static_cast<int>(kFixedEvidenceWidth));
+            evidencePanel_->setFixedWidth(static_cast<int>(kFixedEvidenceWidth));
             evidenceAndOperationsLayout_->setStretch(0, 0);
             evidenceAndOperationsLayout_->setStretch(1, 1);
             break;
     }
-    evidenceAndOperationsLayout_->setAlignment(evidenceSlot_, Qt::AlignTop);
+    evidenceAndOperationsLayout_->setAlignment(evidencePanel_, Qt::AlignTop);
     evidenceAndOperationsLayout_->setAlignment(operationPanel_, Qt::AlignTop);
 }
 
 void LiveDiagnosisView::storeChanged(StoreChanges changes) {
     if (changes.intersects(kSourceListReads)) refreshSourceList();
     if (changes.intersects(kSelectionReads)) refreshWorkspace();
+    if (changes.intersects(kEvidenceReads)) evidencePanel_->refresh();
     if (changes.intersects(kOperationReads)) operationPanel_->refresh(store());
 }
 

@@ -12,8 +12,8 @@ class QVBoxLayout;
 
 namespace quelvara {
 
-class DashboardCard;
 class DashboardScrollArea;
+class DiagnosisEvidenceView;
 class DiagnosisPathSummary;
 class LoadSourceListColumn;
 class ProcessCompositionView;
@@ -41,8 +41,7 @@ public:
     ProcessOperationPanel* operationPanel() const { return operationPanel_; }
     DashboardScrollArea* workspaceScrollArea() const { return workspaceScroll_; }
     QWidget* workspace() const { return workspace_; }
-    // The framed room of the evidence panel, which another part fills in.
-    DashboardCard* evidenceSlot() const { return evidenceSlot_; }
+    DiagnosisEvidenceView* evidencePanel() const { return evidencePanel_; }
 
 protected:
     void layoutChanged() override;
@@ -70,7 +69,7 @@ private:
     ProcessCompositionView* tree_;
     QWidget* evidenceAndOperations_;
     QBoxLayout* evidenceAndOperationsLayout_;
-    DashboardCard* evidenceSlot_;
+    DiagnosisEvidenceView* evidencePanel_;
     ProcessOperationPanel* operationPanel_;
 };
 
