@@ -23,6 +23,7 @@ struct ProcStat {
     std::uint64_t userTicks = 0;
     std::uint64_t systemTicks = 0;
     std::uint64_t startTicks = 0;  // clock ticks after boot
+    std::uint64_t flags = 0;       // the kernel's task flags
     bool operator==(const ProcStat&) const = default;
 };
 
@@ -31,6 +32,8 @@ std::optional<ProcStat> parseProcStat(std::string_view text);
 
 // Z (zombie) and X (dead): the process has ended even though its entry is still there.
 bool isEndedState(char state);
+// A kernel thread (PF_KTHREAD): it never has an executable.
+bool isKernelThread(const ProcStat& stat);
 
 // The fields of /proc/<pid>/status the program uses.
 struct ProcStatus {
@@ -91,9 +94,18 @@ struct ProcFsProcessRecord {
     bool operator==(const ProcFsProcessRecord&) const = default;
 };
 
+// Scratch space a caller reuses from read to read, so that reading a process
+// allocates no file buffers.
+struct ProcessReadBuffers {
+    std::string stat;
+    std::string status;
+    std::string io;
+};
+
 struct ProcessReadResult {
     ProcessReadStatus status = ProcessReadStatus::unreadable;
     std::optional<ProcFsProcessRecord> record;  // set exactly when present
+    bool kernelThread = false;                  // known from stat to be a kernel thread
 };
 
 // An open /proc/<pid>: every file of one process is read relative to this one
@@ -111,12 +123,28 @@ public:
 
     // A whole file (at most `limit` bytes); none with the errno in `error`.
     std::optional<std::string> readFile(const char* name, int& error, std::size_t limit = 1 << 20) const;
+    // The same into `buffer`, whose capacity is kept for the next call. The kernel
+    // writes a per-process file whole on its first read, so a read that leaves room
+    // in the buffer is the whole file: one read when the buffer is big enough.
+    bool readFileInto(const char* name, std::string& buffer, int& error, std::size_t limit = 1 << 20) const;
+    // The directory's owner; none with the errno in `error`.
+    std::optional<std::uint32_t> owner(int& error) const;
     // A symbolic link's target; none with the errno in `error`.
     std::optional<std::string> readLink(const char* name, int& error) const;
 
+    // From now on "stat", "status" and "io" stay open after their first read and are
+    // read again from the start: the descriptors belong to this one process, so
+    // once it has ended they report it gone, whoever has its pid by then.
+    void keepFilesOpen() { keepFiles_ = true; }
+    // The directory's own descriptor and every file kept open at most.
+    static constexpr int mostDescriptors = 4;
+
 private:
     explicit ProcessDirectory(int fd) : fd_(fd) {}
+    void closeAll() noexcept;
     int fd_ = -1;
+    bool keepFiles_ = false;
+    mutable int kept_[3] = {-1, -1, -1};  // stat, status, io
 };
 
 class ProcFsProcessReader {
@@ -134,9 +162,12 @@ public:
     // One process, whoever owns it. Reads stat, status, exe and io.
     ProcessReadResult readProcess(std::int32_t pid) const;
     // The same over an already open directory; with `requiredUser` set, another
-    // user's process stops after status with `otherUser`.
+    // user's process stops with `otherUser` as soon as its owner is known (on a
+    // real /proc often from the directory's owner alone). `buffers`, when given,
+    // are reused for the files.
     ProcessReadResult readProcess(const ProcessDirectory& directory, std::int32_t pid,
-                                  std::optional<std::uint32_t> requiredUser = std::nullopt) const;
+                                  std::optional<std::uint32_t> requiredUser = std::nullopt,
+                                  ProcessReadBuffers* buffers = nullptr) const;
     // Opens /proc/<pid>; on failure `status` says gone or unreadable.
     std::optional<ProcessDirectory> openProcess(std::int32_t pid, ProcessReadStatus& status) const;
 
@@ -149,6 +180,8 @@ public:
 
 private:
     std::filesystem::path root_;
+    // A real /proc, whose directory owners are the processes' users (see readProcess).
+    bool rootIsProcfs_ = false;
     long ticksPerSecond_ = 0;
     std::optional<std::uint64_t> bootTime_;
 };
