@@ -468,6 +468,8 @@ std::string localizedFromBundle(std::string_view key, std::string_view code) {
     return found == table->end() ? std::string(key) : found->second;
 }
 
+std::string interfaceLanguageCode() { return currentCode(); }
+
 std::string localized(std::string_view key) { return localizedFromBundle(key, currentCode()); }
 
 std::string localizedFormat(std::string_view key, const std::vector<FormatArgument>& arguments) {
