@@ -374,7 +374,7 @@ ProcessReadResult ProcFsProcessReader::readProcess(std::int32_t pid) const {
 
 ProcessReadResult ProcFsProcessReader::readProcess(const ProcessDirectory& directory, std::int32_t pid,
                                                    std::optional<std::uint32_t> requiredUser,
-                                                   ProcessReadBuffers* buffers) const {
+                                                   ProcessReadBuffers* buffers, bool ownerFromDirectory) const {
     const auto failed = [](ProcessReadStatus status) { return ProcessReadResult{status, std::nullopt}; };
     const auto failedRead = [&](int error) {
         return failed(meansGone(error) ? ProcessReadStatus::gone : ProcessReadStatus::unreadable);
@@ -383,7 +383,7 @@ ProcessReadResult ProcFsProcessReader::readProcess(const ProcessDirectory& direc
     ProcessReadBuffers& scratch = buffers != nullptr ? *buffers : ownBuffers;
 
     int error = 0;
-    if (requiredUser && rootIsProcfs_) {
+    if (requiredUser && rootIsProcfs_ && ownerFromDirectory) {
         // The kernel gives the /proc/<pid> directory the process's effective user
         // (unlike the files in it, even when the process may not be dumped), the
         // same as the second field of "Uid:", so another user's process needs no

@@ -163,11 +163,12 @@ public:
     ProcessReadResult readProcess(std::int32_t pid) const;
     // The same over an already open directory; with `requiredUser` set, another
     // user's process stops with `otherUser` as soon as its owner is known (on a
-    // real /proc often from the directory's owner alone). `buffers`, when given,
-    // are reused for the files.
+    // real /proc from the directory's owner, unless `ownerFromDirectory` is false:
+    // then from status alone, with the same answer). `buffers`, when given, are
+    // reused for the files.
     ProcessReadResult readProcess(const ProcessDirectory& directory, std::int32_t pid,
                                   std::optional<std::uint32_t> requiredUser = std::nullopt,
-                                  ProcessReadBuffers* buffers = nullptr) const;
+                                  ProcessReadBuffers* buffers = nullptr, bool ownerFromDirectory = true) const;
     // Opens /proc/<pid>; on failure `status` says gone or unreadable.
     std::optional<ProcessDirectory> openProcess(std::int32_t pid, ProcessReadStatus& status) const;
 

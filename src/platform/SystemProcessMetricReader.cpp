@@ -85,7 +85,9 @@ std::optional<RawProcessMetric> SystemProcessMetricReader::read(std::int32_t pid
     const ProcessDirectory* directory = nullptr;
     ProcessReadResult read;
     if (entry != nullptr && entry->directory) {
-        read = procfs_.readProcess(*entry->directory, pid, currentUserID_, buffers);
+        // Its process was this user's (or a kernel thread) at the last read: the
+        // status line tells a change of user as well as the owner would.
+        read = procfs_.readProcess(*entry->directory, pid, currentUserID_, buffers, false);
         const bool same = entry->kernelThread ? read.kernelThread : read.status == ProcessReadStatus::present;
         if (same) {
             directory = &*entry->directory;
