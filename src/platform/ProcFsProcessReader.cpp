@@ -160,6 +160,30 @@ std::optional<ProcIo> parseProcIo(std::string_view text) {
     return ProcIo{*readBytes, *writeBytes};
 }
 
+std::optional<ProcStatm> parseProcStatm(std::string_view text) {
+    const auto fields = words(text, 8);
+    if (fields.size() != 7) return std::nullopt;
+    for (const auto field : fields) {
+        if (!parseInteger<std::uint64_t>(field)) return std::nullopt;
+    }
+    const ProcStatm statm{*parseInteger<std::uint64_t>(fields[1]), *parseInteger<std::uint64_t>(fields[2])};
+    if (statm.residentPages < statm.sharedPages) return std::nullopt;
+    return statm;
+}
+
+bool listsSwapArea(std::string_view text) {
+    bool heading = true;
+    while (!text.empty()) {
+        const std::size_t eol = text.find('\n');
+        const std::string_view line = text.substr(0, eol);
+        text = eol == std::string_view::npos ? std::string_view{} : text.substr(eol + 1);
+        if (words(line, 1).empty()) continue;
+        if (!heading) return true;
+        heading = false;
+    }
+    return false;
+}
+
 std::vector<std::string> parseCmdline(std::string_view bytes) {
     std::vector<std::string> arguments;
     while (!bytes.empty()) {
@@ -208,7 +232,7 @@ std::optional<double> startSecondsSince1970(std::uint64_t bootTime, std::uint64_
 
 ProcessDirectory::ProcessDirectory(ProcessDirectory&& other) noexcept
     : fd_(other.fd_), keepFiles_(other.keepFiles_) {
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         kept_[i] = other.kept_[i];
         other.kept_[i] = -1;
     }
@@ -220,7 +244,7 @@ ProcessDirectory& ProcessDirectory::operator=(ProcessDirectory&& other) noexcept
         closeAll();
         fd_ = other.fd_;
         keepFiles_ = other.keepFiles_;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 4; ++i) {
             kept_[i] = other.kept_[i];
             other.kept_[i] = -1;
         }
@@ -259,7 +283,11 @@ bool ProcessDirectory::readFileInto(const char* name, std::string& buffer, int& 
     int* kept = nullptr;
     if (keepFiles_) {
         const std::string_view file(name);
-        kept = file == "stat" ? &kept_[0] : file == "status" ? &kept_[1] : file == "io" ? &kept_[2] : nullptr;
+        kept = file == "stat"     ? &kept_[0]
+               : file == "status" ? &kept_[1]
+               : file == "io"     ? &kept_[2]
+               : file == "statm"  ? &kept_[3]
+                                  : nullptr;
     }
     int fd = kept != nullptr ? *kept : -1;
     if (fd < 0) {
@@ -330,6 +358,14 @@ ProcFsProcessReader::ProcFsProcessReader(std::filesystem::path root, long ticksP
     if (const auto text = readFileBytes(root_ / "stat", error)) bootTime_ = parseBootTime(*text);
     struct statfs fs {};
     rootIsProcfs_ = ::statfs(root_.c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+    const long page = ::sysconf(_SC_PAGESIZE);
+    pageSize_ = page > 0 ? static_cast<std::uint64_t>(page) : 0;
+}
+
+bool ProcFsProcessReader::swapAreaListed() const {
+    int error = 0;
+    const auto text = readFileBytes(root_ / "swaps", error, 1 << 16);
+    return !text || listsSwapArea(*text);
 }
 
 const ProcFsProcessReader& ProcFsProcessReader::system() {
@@ -374,7 +410,7 @@ ProcessReadResult ProcFsProcessReader::readProcess(std::int32_t pid) const {
 
 ProcessReadResult ProcFsProcessReader::readProcess(const ProcessDirectory& directory, std::int32_t pid,
                                                    std::optional<std::uint32_t> requiredUser,
-                                                   ProcessReadBuffers* buffers, bool ownerFromDirectory) const {
+                                                   ProcessReadBuffers* buffers, ProcessReadOptions options) const {
     const auto failed = [](ProcessReadStatus status) { return ProcessReadResult{status, std::nullopt}; };
     const auto failedRead = [&](int error) {
         return failed(meansGone(error) ? ProcessReadStatus::gone : ProcessReadStatus::unreadable);
@@ -383,14 +419,17 @@ ProcessReadResult ProcFsProcessReader::readProcess(const ProcessDirectory& direc
     ProcessReadBuffers& scratch = buffers != nullptr ? *buffers : ownBuffers;
 
     int error = 0;
-    if (requiredUser && rootIsProcfs_ && ownerFromDirectory) {
+    // Without swap the memory is statm's anonymous pages and the user the owner.
+    const bool fromStatm = options.noSwapArea && rootIsProcfs_ && pageSize_ != 0;
+    std::optional<std::uint32_t> owner;
+    if (requiredUser && rootIsProcfs_ && options.ownerFromDirectory) {
         // The kernel gives the /proc/<pid> directory the process's effective user
         // (unlike the files in it, even when the process may not be dumped), the
         // same as the second field of "Uid:", so another user's process needs no
         // further read.
-        const auto owner = directory.owner(error);
+        owner = directory.owner(error);
         if (!owner) return failedRead(error);
-        if (*owner != *requiredUser) return failed(ProcessReadStatus::otherUser);
+        if (requiredUser && *owner != *requiredUser) return failed(ProcessReadStatus::otherUser);
     }
 
     if (!directory.readFileInto("stat", scratch.stat, error)) return failedRead(error);
@@ -403,9 +442,23 @@ ProcessReadResult ProcFsProcessReader::readProcess(const ProcessDirectory& direc
                 std::nullopt, true};
     }
 
-    if (!directory.readFileInto("status", scratch.status, error)) return failedRead(error);
-    const auto status = parseProcStatus(scratch.status);
-    if (!status) return failed(ProcessReadStatus::unreadable);
+    std::optional<ProcStatus> status;
+    if (fromStatm && !owner) {
+        owner = directory.owner(error);
+        if (!owner) return failedRead(error);
+    }
+    if (fromStatm) {
+        if (!directory.readFileInto("statm", scratch.status, error)) return failedRead(error);
+        const auto statm = parseProcStatm(scratch.status);
+        if (!statm) return failed(ProcessReadStatus::unreadable);
+        const std::uint64_t pages = statm->residentPages - statm->sharedPages;
+        if (pages > std::numeric_limits<std::uint64_t>::max() / pageSize_) return failed(ProcessReadStatus::unreadable);
+        status = ProcStatus{*owner, pages * pageSize_, 0};
+    } else {
+        if (!directory.readFileInto("status", scratch.status, error)) return failedRead(error);
+        status = parseProcStatus(scratch.status);
+        if (!status) return failed(ProcessReadStatus::unreadable);
+    }
     if (requiredUser && status->effectiveUID != *requiredUser) return failed(ProcessReadStatus::otherUser);
 
     if (!bootTime_) return failed(ProcessReadStatus::unreadable);

@@ -48,6 +48,22 @@ struct ProcStatus {
 // Without a well-formed "Uid:" line: none.
 std::optional<ProcStatus> parseProcStatus(std::string_view text);
 
+// "resident" and "shared" of /proc/<pid>/statm, in pages: their difference is the
+// anonymous resident memory, the same count as "RssAnon:" of status.
+struct ProcStatm {
+    std::uint64_t residentPages = 0;
+    std::uint64_t sharedPages = 0;
+    bool operator==(const ProcStatm&) const = default;
+};
+
+// Seven whole numbers with resident ≥ shared; otherwise none.
+std::optional<ProcStatm> parseProcStatm(std::string_view text);
+
+// Whether /proc/swaps lists any swap area (lines after its heading). An area
+// stays listed until swapoff has brought every page back, so with none listed
+// no process has memory in swap.
+bool listsSwapArea(std::string_view procSwapsText);
+
 struct ProcIo {
     std::uint64_t readBytes = 0;   // "read_bytes:"
     std::uint64_t writeBytes = 0;  // "write_bytes:"
@@ -102,6 +118,14 @@ struct ProcessReadBuffers {
     std::string io;
 };
 
+struct ProcessReadOptions {
+    // On a real /proc, take another user's process for one from the directory's owner.
+    bool ownerFromDirectory = true;
+    // None listed (see listsSwapArea): on a real /proc the user and the memory then
+    // come from the directory's owner and statm, far cheaper than status and the same.
+    bool noSwapArea = false;
+};
+
 struct ProcessReadResult {
     ProcessReadStatus status = ProcessReadStatus::unreadable;
     std::optional<ProcFsProcessRecord> record;  // set exactly when present
@@ -132,19 +156,19 @@ public:
     // A symbolic link's target; none with the errno in `error`.
     std::optional<std::string> readLink(const char* name, int& error) const;
 
-    // From now on "stat", "status" and "io" stay open after their first read and are
+    // From now on "stat", "status", "io" and "statm" stay open after their first read and are
     // read again from the start: the descriptors belong to this one process, so
     // once it has ended they report it gone, whoever has its pid by then.
     void keepFilesOpen() { keepFiles_ = true; }
     // The directory's own descriptor and every file kept open at most.
-    static constexpr int mostDescriptors = 4;
+    static constexpr int mostDescriptors = 5;
 
 private:
     explicit ProcessDirectory(int fd) : fd_(fd) {}
     void closeAll() noexcept;
     int fd_ = -1;
     bool keepFiles_ = false;
-    mutable int kept_[3] = {-1, -1, -1};  // stat, status, io
+    mutable int kept_[4] = {-1, -1, -1, -1};  // stat, status, io, statm
 };
 
 class ProcFsProcessReader {
@@ -168,7 +192,9 @@ public:
     // reused for the files.
     ProcessReadResult readProcess(const ProcessDirectory& directory, std::int32_t pid,
                                   std::optional<std::uint32_t> requiredUser = std::nullopt,
-                                  ProcessReadBuffers* buffers = nullptr, bool ownerFromDirectory = true) const;
+                                  ProcessReadBuffers* buffers = nullptr, ProcessReadOptions options = {}) const;
+    // Whether this root's swaps file lists a swap area (a missing file counts as one).
+    bool swapAreaListed() const;
     // Opens /proc/<pid>; on failure `status` says gone or unreadable.
     std::optional<ProcessDirectory> openProcess(std::int32_t pid, ProcessReadStatus& status) const;
 
@@ -184,6 +210,7 @@ private:
     // A real /proc, whose directory owners are the processes' users (see readProcess).
     bool rootIsProcfs_ = false;
     long ticksPerSecond_ = 0;
+    std::uint64_t pageSize_ = 0;
     std::optional<std::uint64_t> bootTime_;
 };
 

@@ -33,6 +33,7 @@ SystemProcessMetricReader::SystemProcessMetricReader(ProcFsProcessReader procfs,
 
 std::vector<RawProcessMetric> SystemProcessMetricReader::readProcesses(Date at) {
     ++tick_;
+    noSwapArea_ = !procfs_.swapAreaListed();
     std::vector<RawProcessMetric> records;
     const std::vector<std::int32_t> pids = procfs_.listPIDs();
     records.reserve(pids.size());
@@ -87,7 +88,8 @@ std::optional<RawProcessMetric> SystemProcessMetricReader::read(std::int32_t pid
     if (entry != nullptr && entry->directory) {
         // Its process was this user's (or a kernel thread) at the last read: the
         // status line tells a change of user as well as the owner would.
-        read = procfs_.readProcess(*entry->directory, pid, currentUserID_, buffers, false);
+        read = procfs_.readProcess(*entry->directory, pid, currentUserID_, buffers,
+                                   {.ownerFromDirectory = false, .noSwapArea = noSwapArea_});
         const bool same = entry->kernelThread ? read.kernelThread : read.status == ProcessReadStatus::present;
         if (same) {
             directory = &*entry->directory;
@@ -102,7 +104,7 @@ std::optional<RawProcessMetric> SystemProcessMetricReader::read(std::int32_t pid
             if (entry != nullptr) forget();
             return std::nullopt;
         }
-        read = procfs_.readProcess(*opened, pid, currentUserID_, buffers);
+        read = procfs_.readProcess(*opened, pid, currentUserID_, buffers, {.noSwapArea = noSwapArea_});
         directory = &*opened;
     }
 

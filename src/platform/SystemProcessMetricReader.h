@@ -78,6 +78,7 @@ private:
     std::uint64_t tick_ = 0;
     ProcessReadBuffers buffers_;
     std::size_t descriptorBudget_;
+    bool noSwapArea_ = false;  // as of the current read
 };
 
 }  // namespace quelvara

@@ -433,3 +433,50 @@ TEST(ProcessDirectoryRead, WholeFileIntoAReusedBuffer) {
 
 }  // namespace
 }  // namespace quelvara
+
+namespace quelvara {
+namespace {
+
+TEST(ProcStatmParse, ResidentAndSharedPages) {
+    EXPECT_EQ(parseProcStatm("765 424 396 5 0 123 0\n"), (ProcStatm{424, 396}));
+    EXPECT_EQ(parseProcStatm("0 0 0 0 0 0 0"), (ProcStatm{0, 0}));
+    for (const char* bad : {"", "1 2 3", "765 424 396 5 0 123 0 9", "765 396 424 5 0 123 0", "7 a 3 5 0 1 0",
+                            "765 -4 3 5 0 123 0"}) {
+        EXPECT_FALSE(parseProcStatm(bad)) << bad;
+    }
+}
+
+TEST(ProcSwapsParse, AnAreaIsAnyLineAfterTheHeading) {
+    const std::string heading = "Filename\t\t\t\tType\t\tSize\t\tUsed\t\tPriority\n";
+    EXPECT_FALSE(listsSwapArea(heading));
+    EXPECT_FALSE(listsSwapArea(""));
+    EXPECT_FALSE(listsSwapArea(heading + "\n  \n"));
+    EXPECT_TRUE(listsSwapArea(heading + "/dev/zram0  partition\t8388604\t0\t100\n"));
+}
+
+// Without a swap area the cheaper reading (owner and statm) gives the record the
+// status line gives, for idle children of this test.
+TEST(ProcFsReaderLive, WithoutSwapStatmGivesTheStatusRecord) {
+    const auto& reader = ProcFsProcessReader::system();
+    if (reader.swapAreaListed()) GTEST_SKIP() << "this machine has swap: status is read";
+    testing::TestChildProcess first;
+    testing::TestChildProcess second;
+    for (const auto* child : {&first, &second}) {
+        ASSERT_TRUE(child->waitUntilExecuted());
+        ProcessReadStatus status{};
+        const auto directory = reader.openProcess(child->pid(), status);
+        ASSERT_TRUE(directory);
+        const auto plain = reader.readProcess(*directory, child->pid(), ::geteuid());
+        const auto cheap = reader.readProcess(*directory, child->pid(), ::geteuid(), nullptr, {.noSwapArea = true});
+        ASSERT_EQ(plain.status, ProcessReadStatus::present);
+        ASSERT_EQ(cheap.status, ProcessReadStatus::present);
+        EXPECT_EQ(cheap.record->residentBytes, plain.record->residentBytes);
+        EXPECT_EQ(cheap.record->userID, plain.record->userID);
+        EXPECT_EQ(cheap.record->identity, plain.record->identity);
+        EXPECT_EQ(reader.readProcess(*directory, child->pid(), 4242u, nullptr, {.noSwapArea = true}).status,
+                  ProcessReadStatus::otherUser);
+    }
+}
+
+}  // namespace
+}  // namespace quelvara
