@@ -58,17 +58,18 @@ BENCHMARK(BM_LiveDiagnosisSkeletonRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OverviewSkeletonUpdate)->Unit(benchmark::kMicrosecond)->Iterations(200);
 BENCHMARK(BM_OverviewSkeletonRepaint)->Unit(benchmark::kMicrosecond);
 
-// A 900-point trend (the 30-minute window at 2 s) with a filled CPU line, a
-// dashed temperature line, a band, grid and labels.
+// A trend of `points` points (900: the 30-minute window at 2 s; 360: what the
+// store's thinning leaves of it) with a filled CPU line, a dashed temperature
+// line, a band, grid and labels.
 struct ChartFixture {
-    ChartFixture() {
+    explicit ChartFixture(int points) : kPoints(points) {
         chart.resize(900, 300);
         TrendChartConfig config;
         config.xMin = 0;
-        config.xMax = 1800;
         config.yMin = 0;
         config.yMax = 100;
-        for (int i = 0; i <= 6; ++i) config.xLabels.push_back({i * 300.0, QStringLiteral("%1m").arg(i * 5)});
+        config.xMax = 2.0 * (points - 1);
+        for (int i = 0; i <= 6; ++i) config.xLabels.push_back({config.xMax * i / 6, QStringLiteral("%1m").arg(i * 5)});
         for (int i = 0; i <= 4; ++i) config.yLabels.push_back({i * 25.0, QStringLiteral("%1%").arg(i * 25)});
         config.bands.push_back({80, 100, DashboardPalette::danger, 0.06, false});
         config.placeholder = QStringLiteral("waiting");
@@ -93,13 +94,13 @@ struct ChartFixture {
         return {cpu, temperature};
     }
 
-    static constexpr int kPoints = 900;
+    const int kPoints;
     TrendChartView chart;
     std::vector<double> x;
 };
 
-void BM_TrendChartRepaint900(benchmark::State& state) {
-    ChartFixture fixture;
+void BM_TrendChartRepaint(benchmark::State& state) {
+    ChartFixture fixture(static_cast<int>(state.range(0)));
     fixture.chart.setData(fixture.x, fixture.series(0));
     QImage image(fixture.chart.size(), QImage::Format_ARGB32_Premultiplied);
     fixture.chart.render(&image);
@@ -109,8 +110,8 @@ void BM_TrendChartRepaint900(benchmark::State& state) {
     }
 }
 
-void BM_TrendChartUpdateAndRepaint900(benchmark::State& state) {
-    ChartFixture fixture;
+void BM_TrendChartUpdateAndRepaint(benchmark::State& state) {
+    ChartFixture fixture(static_cast<int>(state.range(0)));
     QImage image(fixture.chart.size(), QImage::Format_ARGB32_Premultiplied);
     std::vector<std::vector<TrendSeries>> ticks;
     for (int i = 0; i < 16; ++i) ticks.push_back(fixture.series(i));
@@ -122,8 +123,8 @@ void BM_TrendChartUpdateAndRepaint900(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_TrendChartRepaint900)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TrendChartUpdateAndRepaint900)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrendChartRepaint)->Arg(900)->Arg(360)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrendChartUpdateAndRepaint)->Arg(900)->Arg(360)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace quelvara::bench

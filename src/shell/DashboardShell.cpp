@@ -293,6 +293,8 @@ void DashboardShell::retire(QWidget* widget) {
     column_->removeWidget(widget);
     widget->hide();
     widget->disconnect(this);
+    // A retired page hears no more ticks.
+    QObject::disconnect(&adapter_, nullptr, widget, nullptr);
     widget->deleteLater();
 }
 

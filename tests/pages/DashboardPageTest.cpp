@@ -112,6 +112,33 @@ TEST_F(ShellPageTest, APageReplacedFromItsOwnSignalIsDestroyedSafely) {
     EXPECT_TRUE(watched.isNull());
 }
 
+// Counts the ticks it hears in a counter that outlives it.
+class CountingPage : public DashboardPage {
+public:
+    CountingPage(const DashboardPageContext& context, int& ticks) : DashboardPage(context), ticks_(ticks) {}
+
+protected:
+    void storeChanged(StoreChanges) override { ++ticks_; }
+
+private:
+    int& ticks_;
+};
+
+TEST_F(ShellPageTest, AReplacedPageHearsNoMoreTicks) {
+    int ticks = 0;
+    shell->setPageFactory(DashboardSection::overview,
+                          [&ticks](const DashboardPageContext& context) { return new CountingPage(context, ticks); });
+    shell->showSection(DashboardSection::overview);
+    feedBusyProcess();
+    settle();
+    EXPECT_EQ(ticks, 1);
+    shell->showSection(DashboardSection::eventHistory);  // the counting page waits for its deletion
+    feedBusyProcess(1'700'000'102.0);
+    adapter->flush();
+    EXPECT_EQ(ticks, 1);
+    settle();
+}
+
 TEST_F(ShellPageTest, EveryPageHasItsNameAndTheShellsLayout) {
     const std::pair<DashboardSection, const char*> pages[] = {
         {DashboardSection::liveDiagnosis, "page-live-diagnosis"},

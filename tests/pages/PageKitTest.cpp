@@ -20,6 +20,8 @@
 #include "shell/common/DashboardDivider.h"
 #include "shell/common/EmptyStateView.h"
 #include "shell/common/MetricTile.h"
+#include "shell/common/OneLineLabel.h"
+#include "shell/common/DashboardFont.h"
 #include "shell/common/SearchRow.h"
 #include "shell/common/SegmentedSwitch.h"
 
@@ -114,6 +116,8 @@ TEST_F(PageKitTest, SegmentedSwitchSelectsByClickAndKeyboard) {
     ASSERT_EQ(scope.count(), 2);
     EXPECT_EQ(scope.segment(1)->objectName(), QStringLiteral("processListScope-1"));
     EXPECT_TRUE(scope.segment(0)->isChecked());
+    EXPECT_EQ(scope.segment(0)->accessibleDescription(), QStringLiteral("已选择"));
+    EXPECT_EQ(scope.segment(1)->accessibleDescription(), QStringLiteral("未选择"));
 
     const QImage image = renderOnBackdrop(scope);
     testing::saveRendering(image, QStringLiteral("kit-segmented"));
@@ -228,6 +232,30 @@ TEST_F(PageKitTest, ConfirmationIsSafeByDefaultAndAnswersOnce) {
     EXPECT_EQ(answers, (std::vector<bool>{false, true}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(box.isNull());
+}
+
+}  // namespace
+}  // namespace quelvara
+
+namespace quelvara {
+namespace {
+
+TEST_F(PageKitTest, OneLineLabelShrinksThenElides) {
+    OneLineLabel label;
+    label.setFont(systemFont(20));
+    label.setText(QStringLiteral("一二三四五六七八九十"));
+    const double full = QFontMetricsF(label.font()).horizontalAdvance(label.text());
+    label.resize(static_cast<int>(full * 0.9), 30);
+    // Without shrinking it elides at once.
+    EXPECT_TRUE(label.displayedText().endsWith(QChar(0x2026)));
+    label.setMinimumScaleFactor(0.8);
+    EXPECT_LT(fontPixelSize(label.displayedFont()), 20.0);
+    EXPECT_EQ(label.displayedText(), label.text());
+    // Too narrow for the smallest size: the smallest size, elided.
+    label.resize(static_cast<int>(full * 0.5), 30);
+    EXPECT_NEAR(fontPixelSize(label.displayedFont()), 16.0, 0.2);
+    EXPECT_TRUE(label.displayedText().endsWith(QChar(0x2026)));
+    EXPECT_EQ(label.textFormat(), Qt::PlainText);
 }
 
 }  // namespace

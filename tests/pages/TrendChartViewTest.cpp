@@ -101,6 +101,45 @@ TEST_F(TrendChartViewTest, BandsFillTheirRangeAndThePlaceholderShowsWithoutValue
     EXPECT_GT(dark, 5);
 }
 
+TEST_F(TrendChartViewTest, AFilledLineShadesDownToItsBaseline) {
+    chart.resize(600, 240);
+    std::vector<double> x;
+    TrendSeries cpu;
+    cpu.id = QStringLiteral("cpu");
+    cpu.color = DashboardPalette::accent;
+    cpu.fillArea = true;
+    cpu.fillTopOpacity = 0.5;
+    cpu.fillBottomOpacity = 0.5;
+    cpu.markNewest = true;
+    TrendSeries temperature;
+    temperature.id = QStringLiteral("temperature");
+    temperature.color = DashboardPalette::tintOrange;
+    temperature.dashed = true;
+    for (int i = 0; i <= 100; ++i) {
+        x.push_back(i);
+        cpu.values.push_back(60 + 20 * std::sin(i / 8.0));
+        temperature.values.push_back(30 + 10 * std::cos(i / 10.0));
+    }
+    chart.setData(x, {cpu, temperature});
+    const QImage image = rendered();
+    testing::saveRendering(image, QStringLiteral("trend-chart-filled"));
+    // Below the line: the accent at half strength over the plot; above it: the plot.
+    const QPointF below = chart.mapToPlot(30, 6);
+    const QColor shaded = image.pixelColor(below.toPoint());
+    EXPECT_TRUE(near(shaded, QColor(132, 193, 255), 12)) << shaded.name().toStdString();
+    EXPECT_TRUE(near(image.pixelColor(chart.mapToPlot(30, 95).toPoint()), DashboardPalette::cardBackground.color(), 4));
+    // Along the dashed line some pixels are the line's and some the shading's.
+    int onLine = 0;
+    int between = 0;
+    for (double xx = 2; xx < 20; xx += 0.25) {
+        const QColor colour = image.pixelColor(chart.mapToPlot(xx, 30 + 10 * std::cos(xx / 10.0)).toPoint());
+        if (near(colour, DashboardPalette::tintOrange.color(), 40)) ++onLine;
+        if (near(colour, QColor(132, 193, 255), 30)) ++between;
+    }
+    EXPECT_GT(onLine, 10);
+    EXPECT_GT(between, 5);
+}
+
 TEST_F(TrendChartViewTest, SeriesAreUpdatedInPlaceByID) {
     TrendSeries cpu{QStringLiteral("cpu"), DashboardPalette::accent, 2, false, {1.0, 2.0}};
     TrendSeries fan{QStringLiteral("fan"), DashboardPalette::success, 2, false, {3.0, 4.0}};

@@ -1,6 +1,9 @@
 #include "shell/common/OneLineLabel.h"
 
 #include <QPainter>
+#include <algorithm>
+
+#include "shell/common/DashboardFont.h"
 
 namespace quelvara {
 
@@ -14,14 +17,35 @@ QSize OneLineLabel::minimumSizeHint() const { return {0, fontMetrics().height()}
 
 QSize OneLineLabel::sizeHint() const { return {fontMetrics().horizontalAdvance(text()), fontMetrics().height()}; }
 
+void OneLineLabel::setMinimumScaleFactor(double factor) {
+    const double clamped = std::clamp(factor, 0.1, 1.0);
+    if (clamped == minimumScale_) return;
+    minimumScale_ = clamped;
+    update();
+}
+
+QFont OneLineLabel::displayedFont() const {
+    const double available = contentsRect().width();
+    const double needed = QFontMetricsF(font()).horizontalAdvance(text());
+    if (minimumScale_ >= 1.0 || needed <= available || needed <= 0) return font();
+    const double size = fontPixelSize(font());
+    QFont shrunk = font();
+    // Glyph widths do not scale exactly with the size, so step down until it fits.
+    for (double scale = std::max(minimumScale_, available / needed);; scale = std::max(minimumScale_, scale - 0.02)) {
+        setFontPixelSize(shrunk, size * scale);
+        if (scale <= minimumScale_ || QFontMetricsF(shrunk).horizontalAdvance(text()) <= available) break;
+    }
+    return shrunk;
+}
+
 QString OneLineLabel::displayedText() const {
-    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+    return QFontMetrics(displayedFont()).elidedText(text(), Qt::ElideRight, contentsRect().width());
 }
 
 void OneLineLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
-    painter.setFont(font());
+    painter.setFont(displayedFont());
     painter.drawText(contentsRect(), static_cast<int>(alignment()) | Qt::TextSingleLine, displayedText());
 }
 

@@ -7,6 +7,7 @@
 
 #include "shell/common/DashboardFont.h"
 #include "shell/common/DashboardPalette.h"
+#include "shell/common/DashboardText.h"
 
 namespace quelvara {
 
@@ -125,7 +126,7 @@ void SegmentedSwitch::applySelection() {
     for (int i = 0; i < count(); ++i) {
         auto* segment = segments_[static_cast<std::size_t>(i)];
         segment->setChecked(i == selected_);
-        segment->setAccessibleDescription(i == selected_ ? QStringLiteral("selected") : QString());
+        segment->setAccessibleDescription(localizedQString(i == selected_ ? "已选择" : "未选择"));
     }
     update();
 }

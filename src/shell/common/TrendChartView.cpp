@@ -15,6 +15,37 @@ namespace {
 constexpr double kLabelGap = 6;
 constexpr double kLabelPoints = 10;
 
+// The dash pattern of a dashed line, in line widths.
+constexpr double kDashOn = 3;
+constexpr double kDashOff = 2.5;
+
+// The "on" pieces of a dash pattern along a polyline, continuing across its corners.
+void appendDashes(const QPolygonF& line, double on, double off, QList<QLineF>& out) {
+    if (!(on > 0) || !(off > 0)) {
+        for (qsizetype i = 0; i + 1 < line.size(); ++i) out.append(QLineF(line[i], line[i + 1]));
+        return;
+    }
+    bool drawing = true;
+    double left = on;  // of the current dash or gap
+    for (qsizetype i = 0; i + 1 < line.size(); ++i) {
+        QPointF from = line[i];
+        const QPointF to = line[i + 1];
+        double length = std::hypot(to.x() - from.x(), to.y() - from.y());
+        while (length > 0) {
+            const double step = std::min(left, length);
+            const QPointF next = from + (to - from) * (step / length);
+            if (drawing) out.append(QLineF(from, next));
+            from = next;
+            length -= step;
+            left -= step;
+            if (left <= 1e-9) {
+                drawing = !drawing;
+                left = drawing ? on : off;
+            }
+        }
+    }
+}
+
 double fraction(double value, double low, double high) {
     const double span = high - low;
     if (!(std::abs(span) > 0) || !std::isfinite(span)) return 0;
@@ -35,6 +66,7 @@ void TrendChartView::invalidate() {
 
 void TrendChartView::setConfig(const TrendChartConfig& config) {
     config_ = config;
+    frameValid_ = false;
     invalidate();
 }
 
@@ -103,14 +135,16 @@ QRectF TrendChartView::plotRect() const {
     return QRectF(left, top, std::max(0.0, width() - left - right), std::max(0.0, height() - top - bottom));
 }
 
-QPointF TrendChartView::mapToPlot(double x, double y) const {
-    const QRectF plot = plotRect();
+QPointF TrendChartView::mapToPlot(double x, double y) const { return at(plotRect(), x, y); }
+
+QPointF TrendChartView::at(const QRectF& plot, double x, double y) const {
     return {plot.left() + fraction(x, config_.xMin, config_.xMax) * plot.width(),
             plot.bottom() - fraction(y, config_.yMin, config_.yMax) * plot.height()};
 }
 
 void TrendChartView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    frameValid_ = false;
     cacheValid_ = false;
 }
 
@@ -166,21 +200,30 @@ void TrendChartView::buildSeries(SeriesState& state, const QRectF& plot) const {
 void TrendChartView::paintEvent(QPaintEvent*) {
     const double ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    const QRectF plot = plotRect();
+    // Labels, plot area, bands and grid change only with the configuration and
+    // the size; the series are drawn over a copy of them.
+    if (!frameValid_ || frame_.size() != pixels) {
+        frame_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        frame_.setDevicePixelRatio(ratio);
+        frame_.fill(Qt::transparent);
+        QPainter layer(&frame_);
+        drawFrame(layer, plot);
+        frameValid_ = true;
+        cacheValid_ = false;
+    }
     if (!cacheValid_ || cache_.size() != pixels) {
-        if (cache_.size() != pixels) cache_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        cache_ = frame_.copy();
         cache_.setDevicePixelRatio(ratio);
-        cache_.fill(Qt::transparent);
         QPainter layer(&cache_);
-        draw(layer);
+        drawData(layer, plot);
         cacheValid_ = true;
     }
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), cache_);
 }
 
-void TrendChartView::draw(QPainter& painter) {
-    const QRectF plot = plotRect();
-    for (auto& state : series_) buildSeries(state, plot);
+void TrendChartView::drawFrame(QPainter& painter, const QRectF& plot) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setFont(font());
     const QFontMetricsF metrics(font());
@@ -188,25 +231,24 @@ void TrendChartView::draw(QPainter& painter) {
     // Axis labels, outside the plot.
     painter.setPen(DashboardPalette::tertiaryText.color());
     for (const auto& label : config_.yLabels) {
-        const double y = mapToPlot(config_.xMin, label.value).y();
+        const double y = at(plot, config_.xMin, label.value).y();
         const QRectF box(0, y - metrics.height() / 2, plot.left() - kLabelGap, metrics.height());
         painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, label.text);
     }
     for (const auto& label : config_.xLabels) {
-        const double x = mapToPlot(label.value, config_.yMin).x();
+        const double x = at(plot, label.value, config_.yMin).x();
         const double textWidth = metrics.horizontalAdvance(label.text);
         const double left = std::clamp(x - textWidth / 2, 0.0, std::max(0.0, width() - textWidth));
         painter.drawText(QRectF(left, plot.bottom() + kLabelGap, textWidth + 1, metrics.height()),
                          Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, label.text);
     }
 
-    // The plot area, and everything in it clipped to its rounded shape.
+    // The rounded plot area; bands and grid lie within it.
     QPainterPath area;
     area.addRoundedRect(plot, config_.plotCornerRadius, config_.plotCornerRadius);
     painter.setPen(Qt::NoPen);
     painter.setBrush(config_.plotBackground.color());
     painter.drawPath(area);
-    painter.save();
     // A rectangular clip is far cheaper than a rounded one; the corners outside
     // the rounded shape are cleared once everything in the plot is drawn.
     painter.setClipRect(plot);
@@ -214,12 +256,12 @@ void TrendChartView::draw(QPainter& painter) {
     for (const auto& band : config_.bands) {
         QRectF box;
         if (band.vertical) {
-            const double a = mapToPlot(band.from, 0).x();
-            const double b = mapToPlot(band.to, 0).x();
+            const double a = at(plot, band.from, 0).x();
+            const double b = at(plot, band.to, 0).x();
             box = QRectF(QPointF(std::min(a, b), plot.top()), QPointF(std::max(a, b), plot.bottom()));
         } else {
-            const double a = mapToPlot(0, band.from).y();
-            const double b = mapToPlot(0, band.to).y();
+            const double a = at(plot, 0, band.from).y();
+            const double b = at(plot, 0, band.to).y();
             box = QRectF(QPointF(plot.left(), std::min(a, b)), QPointF(plot.right(), std::max(a, b)));
         }
         painter.fillRect(box, band.color.color(band.opacity));
@@ -229,22 +271,30 @@ void TrendChartView::draw(QPainter& painter) {
     painter.setPen(QPen(DashboardPalette::border.color(), 1));
     if (config_.xGrid) {
         for (const auto& label : config_.xLabels) {
-            const double x = std::floor(mapToPlot(label.value, 0).x()) + 0.5;
+            const double x = std::floor(at(plot, label.value, 0).x()) + 0.5;
             painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
         }
     }
     if (config_.yGrid) {
         for (const auto& label : config_.yLabels) {
-            const double y = std::floor(mapToPlot(0, label.value).y()) + 0.5;
+            const double y = std::floor(at(plot, 0, label.value).y()) + 0.5;
             painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         }
     }
     painter.setRenderHint(QPainter::Antialiasing, true);
+}
 
+void TrendChartView::drawData(QPainter& painter, const QRectF& plot) {
+    for (auto& state : series_) buildSeries(state, plot);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath area;
+    area.addRoundedRect(plot, config_.plotCornerRadius, config_.plotCornerRadius);
+    painter.save();
+    painter.setClipRect(plot);
     for (const auto& state : series_) {
         const auto& spec = state.spec;
         if (!state.fills.empty()) {
-            QLinearGradient gradient(QPointF(0, plot.top()), QPointF(0, mapToPlot(0, spec.fillBaseline).y()));
+            QLinearGradient gradient(QPointF(0, plot.top()), QPointF(0, at(plot, 0, spec.fillBaseline).y()));
             gradient.setColorAt(0, spec.color.color(spec.fillTopOpacity));
             gradient.setColorAt(1, spec.color.color(spec.fillBottomOpacity));
             painter.setPen(Qt::NoPen);
@@ -255,20 +305,20 @@ void TrendChartView::draw(QPainter& painter) {
             painter.setRenderHint(QPainter::Antialiasing, true);
         }
         painter.setBrush(Qt::NoBrush);
-        // Separate segments take the raster engine's fast line path (a stroked
-        // polyline costs several times as much); square caps overlap at the
-        // joints so a solid line stays whole, and dashes run on across segments.
+        // Separate solid segments take the raster engine's fast line path (a
+        // stroked polyline costs several times as much); square caps overlap at
+        // the joints so a solid line stays whole. Dashes are cut here, running on
+        // across the segments, and drawn the same way with flat caps.
         painter.setPen(QPen(spec.color.color(), spec.lineWidth, Qt::SolidLine,
                             spec.dashed ? Qt::FlatCap : Qt::SquareCap, Qt::MiterJoin));
-        if (spec.dashed) {
-            QPen pen = painter.pen();
-            pen.setDashPattern({3, 2.5});
-            painter.setPen(pen);
-        }
         for (const auto& line : state.lines) {
             segments_.clear();
-            segments_.reserve(line.size());
-            for (qsizetype i = 0; i + 1 < line.size(); ++i) segments_.append(QLineF(line[i], line[i + 1]));
+            if (spec.dashed) {
+                appendDashes(line, kDashOn * spec.lineWidth, kDashOff * spec.lineWidth, segments_);
+            } else {
+                segments_.reserve(line.size());
+                for (qsizetype i = 0; i + 1 < line.size(); ++i) segments_.append(QLineF(line[i], line[i + 1]));
+            }
             painter.drawLines(segments_);
         }
         painter.setPen(Qt::NoPen);

@@ -101,15 +101,20 @@ private:
         std::optional<QPointF> newest;
     };
 
+    // Where a value lands on a plot of this rectangle (measuring the plot takes the labels' widths).
+    QPointF at(const QRectF& plot, double x, double y) const;
     void buildSeries(SeriesState& state, const QRectF& plot) const;
-    void draw(QPainter& painter);
+    void drawFrame(QPainter& painter, const QRectF& plot);
+    void drawData(QPainter& painter, const QRectF& plot);
     void invalidate();
 
     TrendChartConfig config_;
     std::vector<double> x_;
     std::vector<SeriesState> series_;
     QList<QLineF> segments_;  // scratch for drawing
-    QImage cache_;
+    QImage frame_;  // labels, plot area, bands, grid
+    bool frameValid_ = false;
+    QImage cache_;  // the frame with the series over it
     bool cacheValid_ = false;
 };
 
