@@ -84,6 +84,7 @@ HardwareSummaryRow::HardwareSummaryRow(QWidget* parent) : QWidget(parent) {
         value->setTextFormat(Qt::PlainText);
         value->setObjectName(QString::fromLatin1(id));
         value->setFont(systemFont(valueSize, QFont::DemiBold));
+        value->setMinimumScaleFactor(0.75);
         setTextColor(*value, DashboardPalette::primaryText);
         stack->addWidget(value);
         auto* caption = plainLabel(localizedQString(captionKey), 12, QFont::Normal, DashboardPalette::secondaryText);

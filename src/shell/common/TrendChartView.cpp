@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "shell/common/DashboardFont.h"
+#include "shell/common/DashboardSymbols.h"
 #include "shell/common/SmoothCurve.h"
 
 namespace quelvara {
@@ -14,6 +15,19 @@ namespace {
 
 constexpr double kLabelGap = 6;
 constexpr double kLabelPoints = 10;
+constexpr double kPlaceholderPoints = 12;
+constexpr double kPlaceholderSpacing = 7;
+
+QPen gridPen(const TrendGridStyle& style) {
+    QPen pen(style.color.color(style.opacity), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    if (!style.dashPattern.empty()) {
+        QList<qreal> pattern(style.dashPattern.begin(), style.dashPattern.end());
+        if (pattern.size() % 2 != 0) pattern.append(pattern.back());  // Qt needs on/off pairs
+        for (qreal& length : pattern) length = std::max<qreal>(length, 0.1);
+        pen.setDashPattern(pattern);
+    }
+    return pen;
+}
 
 // The dash pattern of a dashed line, in line widths.
 constexpr double kDashOn = 3;
@@ -120,9 +134,11 @@ bool TrendChartView::hasValues() const {
 
 QRectF TrendChartView::plotRect() const {
     const QFontMetricsF metrics(font());
-    double left = 0;
-    for (const auto& label : config_.yLabels) left = std::max(left, metrics.horizontalAdvance(label.text));
-    if (left > 0) left += kLabelGap;
+    double labels = 0;
+    for (const auto& label : config_.yLabels) labels = std::max(labels, metrics.horizontalAdvance(label.text));
+    if (labels > 0) labels += kLabelGap;
+    const bool trailing = config_.yLabelSide == TrendAxisSide::trailing;
+    const double left = trailing ? 0 : labels;
     const double bottom = config_.xLabels.empty() ? 0 : metrics.height() + kLabelGap;
     // Room for half a label where labels sit on the plot's edges.
     const double top = config_.yLabels.empty() ? 1 : std::ceil(metrics.height() / 2);
@@ -132,6 +148,7 @@ QRectF TrendChartView::plotRect() const {
             right = std::max(right, std::ceil(metrics.horizontalAdvance(label.text) / 2));
         }
     }
+    if (trailing) right = std::max(right, labels);
     return QRectF(left, top, std::max(0.0, width() - left - right), std::max(0.0, height() - top - bottom));
 }
 
@@ -232,8 +249,14 @@ void TrendChartView::drawFrame(QPainter& painter, const QRectF& plot) {
     painter.setPen(DashboardPalette::tertiaryText.color());
     for (const auto& label : config_.yLabels) {
         const double y = at(plot, config_.xMin, label.value).y();
-        const QRectF box(0, y - metrics.height() / 2, plot.left() - kLabelGap, metrics.height());
-        painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, label.text);
+        if (config_.yLabelSide == TrendAxisSide::trailing) {
+            const QRectF box(plot.right() + kLabelGap, y - metrics.height() / 2,
+                             std::max(0.0, width() - plot.right() - kLabelGap), metrics.height());
+            painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label.text);
+        } else {
+            const QRectF box(0, y - metrics.height() / 2, plot.left() - kLabelGap, metrics.height());
+            painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, label.text);
+        }
     }
     for (const auto& label : config_.xLabels) {
         const double x = at(plot, label.value, config_.yMin).x();
@@ -268,14 +291,15 @@ void TrendChartView::drawFrame(QPainter& painter, const QRectF& plot) {
     }
 
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(DashboardPalette::border.color(), 1));
     if (config_.xGrid) {
+        painter.setPen(gridPen(config_.xGridStyle));
         for (const auto& label : config_.xLabels) {
             const double x = std::floor(at(plot, label.value, 0).x()) + 0.5;
             painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
         }
     }
     if (config_.yGrid) {
+        painter.setPen(gridPen(config_.yGridStyle));
         for (const auto& label : config_.yLabels) {
             const double y = std::floor(at(plot, 0, label.value).y()) + 0.5;
             painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
@@ -342,15 +366,38 @@ void TrendChartView::drawData(QPainter& painter, const QRectF& plot) {
     for (const auto& state : series_) {
         if (!state.spec.markNewest || !state.newest) continue;
         const double radius = state.spec.markSize / 2;
-        painter.setPen(QPen(Qt::white, 1.5));
+        if (state.spec.markRingWidth > 0) {
+            painter.setPen(QPen(Qt::white, state.spec.markRingWidth));
+        } else {
+            painter.setPen(Qt::NoPen);
+        }
         painter.setBrush(state.spec.color.color());
         painter.drawEllipse(*state.newest, radius, radius);
     }
 
     if (!hasValues() && !config_.placeholder.isEmpty()) {
-        painter.setPen(DashboardPalette::tertiaryText.color());
-        painter.setFont(systemFont(12));
-        painter.drawText(plot, Qt::AlignCenter | Qt::TextWordWrap, config_.placeholder);
+        const QColor colour = DashboardPalette::tertiaryText.color();
+        const QFont textFont = systemFont(kPlaceholderPoints);
+        painter.setPen(colour);
+        painter.setFont(textFont);
+        if (config_.placeholderSymbol.isEmpty()) {
+            painter.drawText(plot, Qt::AlignCenter | Qt::TextWordWrap, config_.placeholder);
+        } else {
+            // Symbol over text, the pair centred on the plot.
+            const QFontMetricsF textMetrics(textFont);
+            const double symbolSize = fontPixelSize(textFont) * 1.2;
+            const QRectF textBounds = textMetrics.boundingRect(plot, Qt::AlignHCenter | Qt::TextWordWrap,
+                                                               config_.placeholder);
+            const double total = symbolSize + kPlaceholderSpacing + textBounds.height();
+            const double top = plot.center().y() - total / 2;
+            drawSymbol(painter, QRectF(plot.center().x() - symbolSize / 2, top, symbolSize, symbolSize),
+                       config_.placeholderSymbol.toStdString(), colour, symbolSize);
+            painter.setPen(colour);
+            painter.setFont(textFont);
+            painter.drawText(QRectF(plot.left(), top + symbolSize + kPlaceholderSpacing, plot.width(),
+                                    textBounds.height()),
+                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, config_.placeholder);
+        }
     }
 }
 

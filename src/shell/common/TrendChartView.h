@@ -29,6 +29,16 @@ struct TrendBand {
     bool vertical = true;
 };
 
+// How the grid lines of one axis are drawn (1 pt wide).
+struct TrendGridStyle {
+    SRGBColor color = DashboardPalette::border;
+    double opacity = 1;
+    std::vector<double> dashPattern;  // on, off, … in points; empty: solid
+};
+
+// Which side of the plot the value labels sit on.
+enum class TrendAxisSide { leading, trailing };
+
 struct TrendSeries {
     QString id;
     SRGBColor color = DashboardPalette::accent;
@@ -41,6 +51,7 @@ struct TrendSeries {
     double fillBaseline = 0;
     bool markNewest = false;  // a point mark on the newest present value
     double markSize = 6;
+    double markRingWidth = 1.5;  // a white ring around the mark; 0: none
 };
 
 struct TrendChartConfig {
@@ -52,11 +63,15 @@ struct TrendChartConfig {
     std::vector<TrendAxisLabel> yLabels;
     bool xGrid = true;  // a line at each x label
     bool yGrid = true;  // a line at each y label
+    TrendGridStyle xGridStyle;
+    TrendGridStyle yGridStyle;
+    TrendAxisSide yLabelSide = TrendAxisSide::leading;
     std::vector<TrendBand> bands;
     SRGBColor plotBackground = DashboardPalette::cardBackground;
     SRGBColor plotBorder = DashboardPalette::border;
     double plotCornerRadius = 10;
     QString placeholder;  // centred over the plot while no series has a value
+    QString placeholderSymbol;  // a symbol name drawn above the placeholder; empty: none
 };
 
 // The one trend chart of the pages, drawn with QPainter: explicit domains,
