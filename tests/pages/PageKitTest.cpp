@@ -93,6 +93,14 @@ TEST_F(PageKitTest, CapsuleBadgeColoursAndDot) {
     EXPECT_EQ(image.pixelColor(0, 0), kBackdrop);  // capsule ends are round
     EXPECT_EQ(badge.accessibleName(), QStringLiteral("可用"));
     const int withDot = badge.sizeHint().width();
+    EXPECT_EQ(image.pixelColor(2, 2), kBackdrop);
+    badge.setDotMetrics(7, 6);  // a larger dot further from the text
+    EXPECT_EQ(badge.sizeHint().width(), withDot + 2);
+    badge.setCornerRadius(4);  // a rounded rectangle: its corners are filled nearer the edge
+    badge.resize(badge.sizeHint());
+    const QImage rounded = renderOnBackdrop(badge);
+    EXPECT_TRUE(near(rounded.pixelColor(2, 2), DashboardPalette::successFill.color(), 30));
+    EXPECT_TRUE(near(rounded.pixelColor(CapsuleBadge::kHorizontalPadding + 3, middle), DashboardPalette::success.color(), 30));
     badge.setShowsDot(false);
     EXPECT_LT(badge.sizeHint().width(), withDot);
 }

@@ -63,6 +63,8 @@ HardwareSummaryRow::HardwareSummaryRow(QWidget* parent) : QWidget(parent) {
     badge_->setObjectName(QStringLiteral("hardwareSummary-status"));
     badge_->setShowsDot(true);
     badge_->setFont(systemFont(12, QFont::Medium));
+    badge_->setDotMetrics(7, 6);
+    badge_->setCornerRadius(10);
     texts->addStretch(1);
     texts->addWidget(caption_);
     texts->addWidget(value_);
