@@ -210,6 +210,15 @@ TEST_F(TrendChartViewTest, TrailingLabelsGridStylesAndPlaceholderSymbol) {
     chart.setData({0, 80}, {line});
     image = rendered();
     EXPECT_FALSE(near(image.pixelColor((newest + QPointF(0, -5.5)).toPoint()), DashboardPalette::danger.color(), 30));
+
+    // A square end reaches past the first point's corner; a round one does not.
+    line = TrendSeries{QStringLiteral("cpu"), DashboardPalette::danger, 8, false, {50.0, 50.0}};
+    chart.setData({20, 80}, {line});
+    const QPoint corner = (chart.mapToPlot(20, 50) + QPointF(-3.5, -3.5)).toPoint();
+    EXPECT_TRUE(near(rendered().pixelColor(corner), DashboardPalette::danger.color(), 30));
+    line.roundCaps = true;
+    chart.setData({20, 80}, {line});
+    EXPECT_FALSE(near(rendered().pixelColor(corner), DashboardPalette::danger.color(), 60));
 }
 
 TEST_F(TrendChartViewTest, SeriesAreUpdatedInPlaceByID) {

@@ -82,6 +82,7 @@ void HardwareTrendPanel::update(HardwareCategory category, const std::vector<Har
     line.id = QString::fromLatin1(caseName(category).data(), static_cast<int>(caseName(category).size()));
     line.color = tint;
     line.lineWidth = 2.5;
+    line.roundCaps = true;
     line.fillArea = true;
     line.fillTopOpacity = 0.18;
     line.fillBottomOpacity = 0.01;

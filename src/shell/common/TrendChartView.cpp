@@ -333,8 +333,9 @@ void TrendChartView::drawData(QPainter& painter, const QRectF& plot) {
         // stroked polyline costs several times as much); square caps overlap at
         // the joints so a solid line stays whole. Dashes are cut here, running on
         // across the segments, and drawn the same way with flat caps.
-        painter.setPen(QPen(spec.color.color(), spec.lineWidth, Qt::SolidLine,
-                            spec.dashed ? Qt::FlatCap : Qt::SquareCap, Qt::MiterJoin));
+        const Qt::PenCapStyle cap = spec.dashed ? Qt::FlatCap : spec.roundCaps ? Qt::RoundCap : Qt::SquareCap;
+        painter.setPen(QPen(spec.color.color(), spec.lineWidth, Qt::SolidLine, cap,
+                            spec.roundCaps ? Qt::RoundJoin : Qt::MiterJoin));
         for (const auto& line : state.lines) {
             segments_.clear();
             if (spec.dashed) {

@@ -52,6 +52,7 @@ struct TrendSeries {
     bool markNewest = false;  // a point mark on the newest present value
     double markSize = 6;
     double markRingWidth = 1.5;  // a white ring around the mark; 0: none
+    bool roundCaps = false;      // round ends and joints of a solid line (else square)
 };
 
 struct TrendChartConfig {
