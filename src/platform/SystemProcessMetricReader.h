@@ -45,6 +45,10 @@ public:
     // How many descriptors the kept directories may hold at most; 0 keeps none open.
     void setDescriptorBudget(std::size_t descriptors) { descriptorBudget_ = descriptors; }
     std::size_t keptDirectoryCount() const { return kept_.directories; }
+    bool keepsDirectoryOf(std::int32_t pid) const {
+        const auto found = kept_.identities.find(pid);
+        return found != kept_.identities.end() && found->second.directory.has_value();
+    }
 
 private:
     // What stays the same for one process identity. A value added here is read in

@@ -233,8 +233,8 @@ TEST_F(SystemProcessMetricReaderTest, KeptDirectoriesGoWithTheirProcess) {
     ASSERT_TRUE(child.waitUntilExecuted());
     const auto first = reader.readProcesses(currentDate());
     ASSERT_NE(findPID(first, child.pid()), nullptr);
-    const std::size_t kept = reader.keptDirectoryCount();
-    EXPECT_GT(kept, 0u);
+    EXPECT_GT(reader.keptDirectoryCount(), 0u);
+    EXPECT_TRUE(reader.keepsDirectoryOf(child.pid()));
     const auto second = reader.readProcesses(currentDate());
     ASSERT_NE(findPID(second, child.pid()), nullptr);
     EXPECT_EQ(findPID(second, child.pid())->identity, findPID(first, child.pid())->identity);
@@ -244,7 +244,8 @@ TEST_F(SystemProcessMetricReaderTest, KeptDirectoriesGoWithTheirProcess) {
     ASSERT_TRUE(child.reap());
     const auto third = reader.readProcesses(currentDate());
     EXPECT_EQ(findPID(third, child.pid()), nullptr);
-    EXPECT_LT(reader.keptDirectoryCount(), kept + 1);
+    // Other processes of the machine may come and go meanwhile: only the child's is checked.
+    EXPECT_FALSE(reader.keepsDirectoryOf(child.pid()));
 
     // Without a budget nothing is kept open, and the records are the same.
     SystemProcessMetricReader unkept;

@@ -58,6 +58,8 @@ HardwareMonitorView::HardwareMonitorView(const DashboardPageContext& context, Ha
     tabs_ = new SegmentedSwitch({}, 0);
     tabs_->setObjectName(QStringLiteral("hardwareCategoryTabs"));
     tabs_->setFixedSize(604, 40);
+    tabs_->setLook(SegmentedSwitchLook::filled);
+    tabs_->setMinimumScaleFactor(0.7);  // long English titles shrink before they are cut
     connect(tabs_, &SegmentedSwitch::selectionChanged, this, [this](int index) {
         if (index >= 0 && index < static_cast<int>(visible_.size())) {
             selectCategory(visible_[static_cast<std::size_t>(index)]);

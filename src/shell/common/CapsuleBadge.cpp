@@ -1,6 +1,7 @@
 #include "shell/common/CapsuleBadge.h"
 
 #include <QPainter>
+#include <algorithm>
 
 #include "shell/common/DashboardFont.h"
 
@@ -29,10 +30,24 @@ void CapsuleBadge::setShowsDot(bool showsDot) {
     update();
 }
 
+void CapsuleBadge::setDotMetrics(int size, int spacing) {
+    if (size == dotSize_ && spacing == dotSpacing_) return;
+    dotSize_ = std::max(0, size);
+    dotSpacing_ = std::max(0, spacing);
+    updateGeometry();
+    update();
+}
+
+void CapsuleBadge::setCornerRadius(double radius) {
+    if (radius == cornerRadius_) return;
+    cornerRadius_ = radius;
+    update();
+}
+
 QSize CapsuleBadge::sizeHint() const {
     const QFontMetrics metrics(font());
     int width = metrics.horizontalAdvance(text_) + 2 * kHorizontalPadding;
-    if (showsDot_) width += kDotSize + 5;
+    if (showsDot_) width += dotSize_ + dotSpacing_;
     return {width, metrics.height() + 2 * kVerticalPadding};
 }
 
@@ -42,12 +57,13 @@ void CapsuleBadge::paintEvent(QPaintEvent*) {
     const QRectF box(rect());
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill_.color());
-    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    const double radius = cornerRadius_ < 0 ? box.height() / 2 : std::min(cornerRadius_, box.height() / 2);
+    painter.drawRoundedRect(box, radius, radius);
     double left = kHorizontalPadding;
     if (showsDot_) {
         painter.setBrush(foreground_.color());
-        painter.drawEllipse(QRectF(left, (box.height() - kDotSize) / 2, kDotSize, kDotSize));
-        left += kDotSize + 5;
+        painter.drawEllipse(QRectF(left, (box.height() - dotSize_) / 2, dotSize_, dotSize_));
+        left += dotSize_ + dotSpacing_;
     }
     painter.setPen(foreground_.color());
     painter.setFont(font());

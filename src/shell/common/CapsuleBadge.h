@@ -16,6 +16,10 @@ public:
 
     void setBadge(const QString& text, SRGBColor foreground, SRGBColor fill);
     void setShowsDot(bool showsDot);
+    // The dot's diameter and its gap to the text (defaults kDotSize and kDotSpacing).
+    void setDotMetrics(int size, int spacing);
+    // A rounded rectangle of this radius in place of the capsule; negative: capsule.
+    void setCornerRadius(double radius);
 
     const QString& text() const { return text_; }
     SRGBColor foreground() const { return foreground_; }
@@ -28,6 +32,7 @@ public:
     static constexpr int kHorizontalPadding = 9;
     static constexpr int kVerticalPadding = 4;
     static constexpr int kDotSize = 6;
+    static constexpr int kDotSpacing = 5;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -37,6 +42,9 @@ private:
     SRGBColor foreground_ = DashboardPalette::secondaryText;
     SRGBColor fill_ = DashboardPalette::mutedFill;
     bool showsDot_ = false;
+    int dotSize_ = kDotSize;
+    int dotSpacing_ = kDotSpacing;
+    double cornerRadius_ = -1;
 };
 
 }  // namespace quelvara

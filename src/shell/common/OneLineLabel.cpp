@@ -24,18 +24,22 @@ void OneLineLabel::setMinimumScaleFactor(double factor) {
     update();
 }
 
-QFont OneLineLabel::displayedFont() const {
-    const double available = contentsRect().width();
-    const double needed = QFontMetricsF(font()).horizontalAdvance(text());
-    if (minimumScale_ >= 1.0 || needed <= available || needed <= 0) return font();
-    const double size = fontPixelSize(font());
-    QFont shrunk = font();
+QFont shrunkToFit(const QFont& font, const QString& text, double available, double minimumScale) {
+    const double needed = QFontMetricsF(font).horizontalAdvance(text);
+    if (minimumScale >= 1.0 || needed <= available || needed <= 0) return font;
+    const double floor = std::max(minimumScale, 0.1);
+    const double size = fontPixelSize(font);
+    QFont shrunk = font;
     // Glyph widths do not scale exactly with the size, so step down until it fits.
-    for (double scale = std::max(minimumScale_, available / needed);; scale = std::max(minimumScale_, scale - 0.02)) {
+    for (double scale = std::max(floor, available / needed);; scale = std::max(floor, scale - 0.02)) {
         setFontPixelSize(shrunk, size * scale);
-        if (scale <= minimumScale_ || QFontMetricsF(shrunk).horizontalAdvance(text()) <= available) break;
+        if (scale <= floor || QFontMetricsF(shrunk).horizontalAdvance(text) <= available) break;
     }
     return shrunk;
+}
+
+QFont OneLineLabel::displayedFont() const {
+    return shrunkToFit(font(), text(), contentsRect().width(), minimumScale_);
 }
 
 QString OneLineLabel::displayedText() const {

@@ -4,6 +4,11 @@
 
 namespace quelvara {
 
+// The one-line fitting rule: `font` shrunk just enough for `text` to fit in
+// `available` pixels, but not below `minimumScale` of its size (1: unchanged).
+// What still does not fit is for the caller to elide.
+QFont shrunkToFit(const QFont& font, const QString& text, double available, double minimumScale);
+
 // A label limited to one line: text wider than the label first shrinks, down to
 // the minimum scale factor of its font size (1: no shrinking), and what still
 // does not fit is cut with an ellipsis; the label never asks for more width than

@@ -4,10 +4,12 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "shell/common/DashboardFont.h"
 #include "shell/common/DashboardPalette.h"
 #include "shell/common/DashboardText.h"
+#include "shell/common/OneLineLabel.h"
 
 namespace quelvara {
 
@@ -26,20 +28,52 @@ QSize SegmentButton::sizeHint() const {
 }
 QSize SegmentButton::minimumSizeHint() const { return {fontMetrics().horizontalAdvance(QStringLiteral("…")) + 12, 20}; }
 
+void SegmentButton::setLook(SegmentedSwitchLook look) {
+    look_ = look;
+    setFont(systemFont(look == SegmentedSwitchLook::filled ? 13 : 12, QFont::Medium));
+    update();
+}
+
+void SegmentButton::setMinimumScaleFactor(double factor) {
+    minimumScale_ = factor;
+    update();
+}
+
+QRectF SegmentButton::textBox() const {
+    const double inset = look_ == SegmentedSwitchLook::filled ? 4 : 6;
+    return QRectF(rect()).adjusted(0.5 + inset, 0.5, -0.5 - inset, -0.5);
+}
+
+QFont SegmentButton::displayedFont() const { return shrunkToFit(font(), text(), textBox().width(), minimumScale_); }
+
+QString SegmentButton::displayedText() const {
+    return QFontMetrics(displayedFont()).elidedText(text(), Qt::ElideRight, int(textBox().width()));
+}
+
 void SegmentButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (isChecked()) {
+    const bool filled = look_ == SegmentedSwitchLook::filled;
+    const double pressed = isDown() ? 0.6 : 1;
+    if (isChecked() && filled) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(DashboardPalette::accent.color());
+        painter.drawRoundedRect(QRectF(rect()), SegmentedSwitch::kFilledSegmentRadius,
+                                SegmentedSwitch::kFilledSegmentRadius);
+    } else if (isChecked()) {
         painter.setPen(QPen(DashboardPalette::border.color(), 1));
         painter.setBrush(DashboardPalette::cardBackground.color());
         painter.drawRoundedRect(box, SegmentedSwitch::kTrackRadius - 2, SegmentedSwitch::kTrackRadius - 2);
     }
-    painter.setPen((isChecked() ? DashboardPalette::primaryText : DashboardPalette::secondaryText).color(isDown() ? 0.6 : 1));
-    painter.setFont(font());
-    const QRectF textBox = box.adjusted(6, 0, -6, 0);
-    painter.drawText(textBox, Qt::AlignCenter | Qt::TextSingleLine,
-                     painter.fontMetrics().elidedText(text(), Qt::ElideRight, int(textBox.width())));
+    if (filled) {
+        painter.setPen(isChecked() ? QColor(255, 255, 255, isDown() ? 153 : 255)
+                                   : DashboardPalette::secondaryText.color(pressed));
+    } else {
+        painter.setPen((isChecked() ? DashboardPalette::primaryText : DashboardPalette::secondaryText).color(pressed));
+    }
+    painter.setFont(displayedFont());
+    painter.drawText(textBox(), Qt::AlignCenter | Qt::TextSingleLine, displayedText());
 }
 
 SegmentedSwitch::SegmentedSwitch(const QStringList& titles, int selected, QWidget* parent)
@@ -68,6 +102,7 @@ void SegmentedSwitch::setTitles(const QStringList& titles) {
             continue;
         }
         auto* segment = new SegmentButton(titles[i], this);
+        styleSegment(*segment);
         connect(segment, &QAbstractButton::clicked, this, [this, i] {
             setFocus(Qt::MouseFocusReason);
             choose(i);
@@ -101,6 +136,28 @@ SegmentButton* SegmentedSwitch::segment(int index) const {
 void SegmentedSwitch::setSegmentObjectNames(const QStringList& names) {
     explicitNames_ = names;
     nameSegments();
+}
+
+void SegmentedSwitch::setLook(SegmentedSwitchLook look) {
+    look_ = look;
+    const int inset = look == SegmentedSwitchLook::filled ? kFilledInset : 2;
+    row_->setContentsMargins(inset, inset, inset, inset);
+    row_->setSpacing(inset);
+    for (auto* segment : segments_) styleSegment(*segment);
+    update();
+}
+
+void SegmentedSwitch::setMinimumScaleFactor(double factor) {
+    minimumScale_ = std::clamp(factor, 0.1, 1.0);
+    for (auto* segment : segments_) styleSegment(*segment);
+}
+
+void SegmentedSwitch::styleSegment(SegmentButton& segment) const {
+    segment.setLook(look_);
+    // The filled look shares the width equally, whatever the titles' lengths.
+    segment.setSizePolicy(look_ == SegmentedSwitchLook::filled ? QSizePolicy::Ignored : QSizePolicy::Preferred,
+                          QSizePolicy::Expanding);
+    segment.setMinimumScaleFactor(minimumScale_);
 }
 
 void SegmentedSwitch::nameSegments() {
@@ -168,13 +225,20 @@ void SegmentedSwitch::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(DashboardPalette::mutedFill.color());
-    painter.drawRoundedRect(track, kTrackRadius, kTrackRadius);
+    const bool filled = look_ == SegmentedSwitchLook::filled;
+    const double radius = filled ? kFilledTrackRadius : kTrackRadius;
+    if (filled) {
+        painter.setPen(QPen(DashboardPalette::border.color(), 1));
+        painter.setBrush(DashboardPalette::subtleFill.color());
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(DashboardPalette::mutedFill.color());
+    }
+    painter.drawRoundedRect(track, radius, radius);
     if (showsFocusRing_ && hasFocus()) {
         painter.setPen(QPen(DashboardPalette::accent.color(0.5), 1.5));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(track, kTrackRadius, kTrackRadius);
+        painter.drawRoundedRect(track, radius, radius);
     }
 }
 

@@ -9,6 +9,11 @@ class QHBoxLayout;
 
 namespace quelvara {
 
+// raised: the selected segment is a white pill on a muted track (12 pt).
+// filled: a subtle track with a 1-pt border; the selected segment is filled in
+// the accent colour with white text, the others in secondary text (13 pt medium).
+enum class SegmentedSwitchLook { raised, filled };
+
 // One segment of a SegmentedSwitch (clickable; the switch keeps the focus).
 class SegmentButton : public QAbstractButton {
     Q_OBJECT
@@ -17,8 +22,20 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    void setLook(SegmentedSwitchLook look);
+    void setMinimumScaleFactor(double factor);
+    // The title's font as drawn at the current width (shrunk when it must be).
+    QFont displayedFont() const;
+    QString displayedText() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QRectF textBox() const;
+
+    SegmentedSwitchLook look_ = SegmentedSwitchLook::raised;
+    double minimumScale_ = 1.0;
 };
 
 // A row of mutually exclusive segments on a muted track; the selected one is a
@@ -38,9 +55,16 @@ public:
     SegmentButton* segment(int index) const;
     // Explicit object names per segment, in order (in place of the default names).
     void setSegmentObjectNames(const QStringList& names);
+    void setLook(SegmentedSwitchLook look);
+    SegmentedSwitchLook look() const { return look_; }
+    // How far a title may shrink before it is elided (1: elide only).
+    void setMinimumScaleFactor(double factor);
 
     static constexpr int kHeight = 30;
     static constexpr double kTrackRadius = 8;
+    static constexpr double kFilledTrackRadius = 12;
+    static constexpr double kFilledSegmentRadius = 9;
+    static constexpr int kFilledInset = 4;  // padding and spacing of the filled look
 
 signals:
     // The user chose another segment.
@@ -56,11 +80,14 @@ private:
     void choose(int index);
     void applySelection();
     void nameSegments();
+    void styleSegment(SegmentButton& segment) const;
 
     QHBoxLayout* row_;
     std::vector<SegmentButton*> segments_;
     QStringList explicitNames_;
     int selected_ = 0;
+    SegmentedSwitchLook look_ = SegmentedSwitchLook::raised;
+    double minimumScale_ = 1.0;
     bool showsFocusRing_ = false;
 };
 
