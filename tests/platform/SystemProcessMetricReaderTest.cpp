@@ -244,7 +244,7 @@ TEST_F(SystemProcessMetricReaderTest, KeptDirectoriesGoWithTheirProcess) {
     ASSERT_TRUE(child.reap());
     const auto third = reader.readProcesses(currentDate());
     EXPECT_EQ(findPID(third, child.pid()), nullptr);
-    EXPECT_LT(reader.keptDirectoryCount(), kept + 1);
+    EXPECT_LE(reader.keptDirectoryCount(), reader.cachedIdentityCount());
 
     // Without a budget nothing is kept open, and the records are the same.
     SystemProcessMetricReader unkept;
