@@ -142,11 +142,13 @@ for round in $(seq "$rounds"); do
       "$(percent "$dp" "$seconds")"
     [ "$da" -ge 0 ] || { echo "the program ended early; its log:" >&2; tail -20 "$home/quelvara.log" >&2; }
 
-    # End everything this round started, each by its pid.
-    for pid in "${started[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
-    sleep 1
-    for pid in "${started[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
+    # End everything this round started, each by its pid (bash's notes on killed jobs muted).
+    {
+      for pid in "${started[@]}"; do kill -TERM "$pid" || true; done
+      sleep 1
+      for pid in "${started[@]}"; do kill -KILL "$pid" || true; done
+      wait || true
+    } 2>/dev/null
     started=()
   done
 done

@@ -466,10 +466,21 @@ TEST(ProcFsReaderLive, WithoutSwapStatmGivesTheStatusRecord) {
         ProcessReadStatus status{};
         const auto directory = reader.openProcess(child->pid(), status);
         ASSERT_TRUE(directory);
-        const auto plain = reader.readProcess(*directory, child->pid(), ::geteuid());
-        const auto cheap = reader.readProcess(*directory, child->pid(), ::geteuid(), nullptr, {.noSwapArea = true});
-        ASSERT_EQ(plain.status, ProcessReadStatus::present);
-        ASSERT_EQ(cheap.status, ProcessReadStatus::present);
+        // A child that has just started may still be mapping its libraries: compare
+        // once two status reads around the cheap one agree.
+        ProcessReadResult plain;
+        ProcessReadResult cheap;
+        bool settled = false;
+        for (int i = 0; i < 200 && !settled; ++i) {
+            plain = reader.readProcess(*directory, child->pid(), ::geteuid());
+            cheap = reader.readProcess(*directory, child->pid(), ::geteuid(), nullptr, {.noSwapArea = true});
+            const auto again = reader.readProcess(*directory, child->pid(), ::geteuid());
+            ASSERT_EQ(plain.status, ProcessReadStatus::present);
+            ASSERT_EQ(cheap.status, ProcessReadStatus::present);
+            settled = again.record->residentBytes == plain.record->residentBytes;
+            if (!settled) ::usleep(10'000);
+        }
+        ASSERT_TRUE(settled);
         EXPECT_EQ(cheap.record->residentBytes, plain.record->residentBytes);
         EXPECT_EQ(cheap.record->userID, plain.record->userID);
         EXPECT_EQ(cheap.record->identity, plain.record->identity);

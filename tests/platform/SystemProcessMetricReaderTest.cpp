@@ -246,6 +246,7 @@ TEST_F(SystemProcessMetricReaderTest, KeptDirectoriesGoWithTheirProcess) {
     EXPECT_EQ(findPID(third, child.pid()), nullptr);
     // Other processes of the machine may come and go meanwhile: only the child's is checked.
     EXPECT_FALSE(reader.keepsDirectoryOf(child.pid()));
+    EXPECT_LE(reader.keptDirectoryCount(), reader.cachedIdentityCount());
 
     // Without a budget nothing is kept open, and the records are the same.
     SystemProcessMetricReader unkept;
