@@ -1,10 +1,14 @@
 // One per-sample tick of the dashboard store at several machine sizes, and the
 // resident memory after an hour and a half of samples with process churn.
+// Ticks run twice: with the plain services (in-memory defaults, the fixed
+// locale) and with the program's own (QSettings defaults, QLocale), both over
+// the build's own text tables.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -13,6 +17,13 @@
 #include "diagnosis/DashboardStore.h"
 #include "shell/CompositionRoot.h"
 #include "support/ManualExecutor.h"
+#include "services/LocaleService.h"
+#include "services/Localization.h"
+#include "services/MainExecutor.h"
+#include "services/UserDefaults.h"
+#ifdef QUELVARA_BENCH_QT_SERVICES
+#include "platform/qt/QtServices.h"
+#endif
 
 namespace quelvara {
 namespace {
@@ -70,6 +81,40 @@ SystemMetricSample makeSample(double seconds, std::vector<ProcessMetric> process
     return sample;
 }
 
+enum class Services { plain, program };
+
+// Puts one kind of services in place for a benchmark, with a fresh preference
+// file (the language left to the system, as at a first start).
+class ServicesInPlace {
+public:
+    explicit ServicesInPlace(Services services) {
+        const auto bench = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+        setLocalizationDirectory(bench.parent_path() / "resources");
+        if (services == Services::plain) {
+            setStandardUserDefaults(std::make_shared<InMemoryUserDefaults>());
+            setLocaleService(std::make_shared<LocaleService>());
+            return;
+        }
+#ifdef QUELVARA_BENCH_QT_SERVICES
+        char pattern[] = "/tmp/quelvara-bench-XXXXXX";
+        folder_ = ::mkdtemp(pattern);
+        setStandardUserDefaults(std::make_shared<QSettingsUserDefaults>(QString::fromStdString(folder_ / "Quelvara.ini")));
+        setLocaleService(std::make_shared<QtLocaleService>());
+#endif
+    }
+    ~ServicesInPlace() {
+        setStandardUserDefaults(std::make_shared<InMemoryUserDefaults>());
+        setLocaleService(std::make_shared<LocaleService>());
+        std::error_code ignored;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+    }
+    ServicesInPlace(const ServicesInPlace&) = delete;
+    ServicesInPlace& operator=(const ServicesInPlace&) = delete;
+
+private:
+    std::filesystem::path folder_;
+};
+
 std::unique_ptr<DashboardStore> makeStore(ManualExecutor& executor) {
     return std::make_unique<DashboardStore>(executor, std::nullopt, MonitoringInterval::twoSeconds,
                                             makeSystemTerminationController(), makeSystemMonitorFactory());
@@ -104,6 +149,9 @@ BENCHMARK(BM_ResidentAfterLongSession)->Iterations(1)->Unit(benchmark::kMillisec
 void BM_Tick(benchmark::State& state) {
     const int processes = static_cast<int>(state.range(0));
     const int lineages = static_cast<int>(state.range(1));
+    const auto services = static_cast<Services>(state.range(2));
+    ServicesInPlace inPlace(services);
+    state.SetLabel(services == Services::plain ? "plain services" : "program services (Qt)");
     std::vector<std::vector<ProcessMetric>> variants;
     for (int generation = 0; generation < 8; ++generation) {
         variants.push_back(makeProcesses(processes, lineages, generation));
@@ -126,7 +174,17 @@ void BM_Tick(benchmark::State& state) {
     state.SetComplexityN(processes);
     state.counters["tasks"] = static_cast<double>(store->allTasks().size());
 }
-BENCHMARK(BM_Tick)->Args({200, 40})->Args({1000, 200})->Args({3000, 600})->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_Tick)
+    ->ArgNames({"processes", "sources", "services"})
+    ->Args({200, 40, 0})
+    ->Args({1000, 200, 0})
+    ->Args({3000, 600, 0})
+#ifdef QUELVARA_BENCH_QT_SERVICES
+    ->Args({200, 40, 1})
+    ->Args({1000, 200, 1})
+    ->Args({3000, 600, 1})
+#endif
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace quelvara

@@ -236,9 +236,11 @@ void DashboardStore::handle(SystemMetricSample incoming) {
     // 10. Tasks.
     std::vector<DashboardTask> tasks;
     tasks.reserve(stable.size());
+    processTexts_.beginTick();
     for (const ApplicationLoad& load : stable) {
-        tasks.emplace_back(load, TaskClassification(load, &terminationController_));
+        tasks.emplace_back(load, TaskClassification(load, &terminationController_), &processTexts_);
     }
+    processTexts_.endTick();
     // 11. Live tasks.
     std::vector<DashboardTask> live(tasks.begin(), tasks.begin() + std::min(tasks.size(), liveTaskCount));
     setAllTasks(std::move(tasks));

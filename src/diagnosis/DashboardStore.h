@@ -229,6 +229,7 @@ private:
     std::optional<Date> menuBarAbnormalStartedAt_;
     std::optional<BatteryPresence> confirmedBatteryPresence_;
     std::map<DataSourceMetricID, Date> lastSuccessfulSourceUpdates_;
+    ProcessTextCache processTexts_;
 };
 
 }  // namespace quelvara

@@ -65,6 +65,7 @@ void sortInTreeOrder(std::vector<const ProcessMetric*>& processes) {
 
 struct TreeBuild {
     std::int32_t targetPID;
+    ProcessTextCache* texts;
     std::unordered_map<std::int32_t, std::vector<const ProcessMetric*>> childrenByParent;
     std::unordered_set<std::int32_t> visited;
 
@@ -72,7 +73,7 @@ struct TreeBuild {
         if (!visited.insert(process.identity.pid).second) {
             return std::nullopt;
         }
-        DashboardProcessNode node = DashboardProcessNode::make(process, targetPID);
+        DashboardProcessNode node = DashboardProcessNode::make(process, targetPID, texts);
         if (const auto found = childrenByParent.find(process.identity.pid); found != childrenByParent.end()) {
             // A pid is built once, so its list of children is read only here.
             std::vector<const ProcessMetric*>& children = found->second;
@@ -90,17 +91,66 @@ struct TreeBuild {
 
 }  // namespace
 
-DashboardProcessNode DashboardProcessNode::make(const ProcessMetric& process, std::int32_t targetPID) {
+void ProcessTextCache::beginTick() {
+    ++tick_;
+    std::string language = interfaceLanguageCode();
+    if (language != language_) {
+        entries_.clear();
+        language_ = std::move(language);
+    }
+}
+
+const ProcessTextCache::Texts& ProcessTextCache::texts(const ProcessMetric& process) {
+    const std::int64_t durationUnits = durationTextUnits(process.duration);
+    auto [found, added] = entries_.try_emplace(process.identity.pid);
+    Entry& entry = found->second;
+    entry.usedAtTick = tick_;
+    // Texts of another identity under the same pid are never used.
+    const bool sameProcess = !added && entry.identity == process.identity;
+    if (!sameProcess) {
+        entry.identity = process.identity;
+        entry.texts.id = processNodeID(process.identity);
+    }
+    if (!sameProcess || entry.residentBytes != process.residentBytes) {
+        entry.residentBytes = process.residentBytes;
+        entry.texts.memory = formatByteCount(process.residentBytes);
+    }
+    // A rate that is no number never equals itself, so its text is made every time.
+    if (!sameProcess || !(entry.diskBytesPerSecond == process.diskBytesPerSecond)) {
+        entry.diskBytesPerSecond = process.diskBytesPerSecond;
+        entry.texts.disk = formatByteRate(process.diskBytesPerSecond);
+    }
+    if (!sameProcess || entry.durationUnits != durationUnits) {
+        entry.durationUnits = durationUnits;
+        entry.texts.duration = formatDuration(process.duration);
+    }
+    return entry.texts;
+}
+
+void ProcessTextCache::endTick() {
+    std::erase_if(entries_, [&](const auto& entry) { return entry.second.usedAtTick != tick_; });
+}
+
+DashboardProcessNode DashboardProcessNode::make(const ProcessMetric& process, std::int32_t targetPID,
+                                                ProcessTextCache* texts) {
     DashboardProcessNode node;
-    node.id = processNodeID(process.identity);
+    if (texts != nullptr) {
+        const ProcessTextCache::Texts& made = texts->texts(process);
+        node.id = made.id;
+        node.memory = made.memory;
+        node.disk = made.disk;
+        node.duration = made.duration;
+    } else {
+        node.id = processNodeID(process.identity);
+        node.memory = formatByteCount(process.residentBytes);
+        node.disk = formatByteRate(process.diskBytesPerSecond);
+        node.duration = formatDuration(process.duration);
+    }
     node.name = process.name;
     node.pid = process.identity.pid;
     node.parentPID = process.parentPID;
     node.cpu = process.cpuPercent;
-    node.memory = formatByteCount(process.residentBytes);
-    node.disk = formatByteRate(process.diskBytesPerSecond);
     node.energyImpact = resourceImpact(process.cpuPercent, process.diskBytesPerSecond);
-    node.duration = formatDuration(process.duration);
     node.command = process.command.command;
     node.project = process.command.project;
     node.isTarget = process.identity.pid == targetPID;
@@ -108,13 +158,13 @@ DashboardProcessNode DashboardProcessNode::make(const ProcessMetric& process, st
 }
 
 std::vector<DashboardProcessNode> DashboardProcessNode::buildTree(const std::vector<ProcessMetric>& processes,
-                                                                  std::int32_t targetPID) {
+                                                                  std::int32_t targetPID, ProcessTextCache* texts) {
     std::unordered_set<std::int32_t> pids;
     pids.reserve(processes.size());
     for (const auto& process : processes) {
         pids.insert(process.identity.pid);
     }
-    TreeBuild build{targetPID, {}, {}};
+    TreeBuild build{targetPID, texts, {}, {}};
     build.childrenByParent.reserve(processes.size());
     build.visited.reserve(processes.size());
     std::vector<const ProcessMetric*> roots;
@@ -216,13 +266,14 @@ bool DashboardProcessNode::matches(const std::string& query) const {
     return std::any_of(children.begin(), children.end(), [&](const auto& child) { return child.matches(query); });
 }
 
-DashboardTask::DashboardTask(const ApplicationLoad& load, const TaskClassification& classification)
+DashboardTask::DashboardTask(const ApplicationLoad& load, const TaskClassification& classification,
+                             ProcessTextCache* texts)
     : id(load.id),
       application(load.application),
       kind(classification.kind),
       detail(classification.detail),
       relatedProcessCount(static_cast<int>(load.processes.size())),
-      processTree(DashboardProcessNode::buildTree(load.processes, load.target.identity.pid)),
+      processTree(DashboardProcessNode::buildTree(load.processes, load.target.identity.pid, texts)),
       duration(formatDuration(load.duration())),
       symbolName(classification.symbolName),
       diagnosis(classification.diagnosis),

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,39 @@ struct DashboardProcessSummary {
     bool operator==(const DashboardProcessSummary&) const = default;
 };
 
+// The finished texts of process rows, kept per process identity and made again
+// only when the value a text shows changed, or the interface language did. The
+// store keeps one across ticks; the texts are the ones the formatters give.
+class ProcessTextCache {
+public:
+    struct Texts {
+        std::string id;  // processNodeID
+        std::string memory;
+        std::string disk;
+        std::string duration;
+    };
+
+    // Once per tick, before the texts: a new language drops every kept text.
+    void beginTick();
+    const Texts& texts(const ProcessMetric& process);
+    // Drops the processes not asked for since `beginTick`.
+    void endTick();
+    std::size_t size() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        ProcessIdentity identity;
+        std::uint64_t residentBytes = 0;
+        double diskBytesPerSecond = 0;
+        std::int64_t durationUnits = 0;
+        Texts texts;
+        std::uint64_t usedAtTick = 0;
+    };
+    std::unordered_map<std::int32_t, Entry> entries_;
+    std::string language_;
+    std::uint64_t tick_ = 0;
+};
+
 struct DashboardProcessNode {
     std::string id;
     std::string name;
@@ -51,10 +85,12 @@ struct DashboardProcessNode {
 
     // Roots of the processes' tree, every level in tree order; processes no root
     // reaches (parent cycles) become further roots. Each pid appears once.
+    // `texts`, when given, supplies the rows' finished texts.
     static std::vector<DashboardProcessNode> buildTree(const std::vector<ProcessMetric>& processes,
-                                                       std::int32_t targetPID);
+                                                       std::int32_t targetPID, ProcessTextCache* texts = nullptr);
     // One row, without children.
-    static DashboardProcessNode make(const ProcessMetric& process, std::int32_t targetPID);
+    static DashboardProcessNode make(const ProcessMetric& process, std::int32_t targetPID,
+                                     ProcessTextCache* texts = nullptr);
 
     // Depth-first, pre-order.
     const DashboardProcessNode* node(std::int32_t pid) const;
@@ -95,7 +131,8 @@ struct DashboardTask {
     bool isEnded = false;
 
     DashboardTask() = default;
-    DashboardTask(const ApplicationLoad& load, const TaskClassification& classification);
+    DashboardTask(const ApplicationLoad& load, const TaskClassification& classification,
+                  ProcessTextCache* texts = nullptr);
 
     // The node of this root's subtree with the target's pid, or none.
     const DashboardProcessNode* targetNode(const DashboardProcessNode& root) const;

@@ -2,6 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -97,6 +100,8 @@ std::optional<ProcStat> parseProcStat(std::string_view text) {
     if (!ppid || !pgrp || !utime || !stime || !start) return std::nullopt;
     stat.parentPID = *ppid;
     stat.processGroupID = *pgrp;
+    // Only used to pass over kernel threads early: an odd value counts as none.
+    stat.flags = parseInteger<std::uint64_t>(fields[6]).value_or(0);
     stat.userTicks = *utime;
     stat.systemTicks = *stime;
     stat.startTicks = *start;
@@ -104,6 +109,11 @@ std::optional<ProcStat> parseProcStat(std::string_view text) {
 }
 
 bool isEndedState(char state) { return state == 'Z' || state == 'X' || state == 'x'; }
+
+bool isKernelThread(const ProcStat& stat) {
+    constexpr std::uint64_t kKernelThreadFlag = 0x00200000;  // PF_KTHREAD
+    return (stat.flags & kKernelThreadFlag) != 0;
+}
 
 std::uint64_t ProcStatus::footprintBytes() const {
     const std::uint64_t sum = anonymousBytes + swapBytes;
@@ -148,6 +158,30 @@ std::optional<ProcIo> parseProcIo(std::string_view text) {
     });
     if (!readBytes || !writeBytes) return std::nullopt;
     return ProcIo{*readBytes, *writeBytes};
+}
+
+std::optional<ProcStatm> parseProcStatm(std::string_view text) {
+    const auto fields = words(text, 8);
+    if (fields.size() != 7) return std::nullopt;
+    for (const auto field : fields) {
+        if (!parseInteger<std::uint64_t>(field)) return std::nullopt;
+    }
+    const ProcStatm statm{*parseInteger<std::uint64_t>(fields[1]), *parseInteger<std::uint64_t>(fields[2])};
+    if (statm.residentPages < statm.sharedPages) return std::nullopt;
+    return statm;
+}
+
+bool listsSwapArea(std::string_view text) {
+    bool heading = true;
+    while (!text.empty()) {
+        const std::size_t eol = text.find('\n');
+        const std::string_view line = text.substr(0, eol);
+        text = eol == std::string_view::npos ? std::string_view{} : text.substr(eol + 1);
+        if (words(line, 1).empty()) continue;
+        if (!heading) return true;
+        heading = false;
+    }
+    return false;
 }
 
 std::vector<std::string> parseCmdline(std::string_view bytes) {
@@ -196,19 +230,38 @@ std::optional<double> startSecondsSince1970(std::uint64_t bootTime, std::uint64_
 
 // ---- process directory ----
 
-ProcessDirectory::ProcessDirectory(ProcessDirectory&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+ProcessDirectory::ProcessDirectory(ProcessDirectory&& other) noexcept
+    : fd_(other.fd_), keepFiles_(other.keepFiles_) {
+    for (int i = 0; i < 4; ++i) {
+        kept_[i] = other.kept_[i];
+        other.kept_[i] = -1;
+    }
+    other.fd_ = -1;
+}
 
 ProcessDirectory& ProcessDirectory::operator=(ProcessDirectory&& other) noexcept {
     if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
+        closeAll();
         fd_ = other.fd_;
+        keepFiles_ = other.keepFiles_;
+        for (int i = 0; i < 4; ++i) {
+            kept_[i] = other.kept_[i];
+            other.kept_[i] = -1;
+        }
         other.fd_ = -1;
     }
     return *this;
 }
 
-ProcessDirectory::~ProcessDirectory() {
+ProcessDirectory::~ProcessDirectory() { closeAll(); }
+
+void ProcessDirectory::closeAll() noexcept {
+    for (int& fd : kept_) {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
     if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
 }
 
 std::optional<ProcessDirectory> ProcessDirectory::open(const std::filesystem::path& root, std::int32_t pid,
@@ -224,6 +277,60 @@ std::optional<ProcessDirectory> ProcessDirectory::open(const std::filesystem::pa
 
 std::optional<std::string> ProcessDirectory::readFile(const char* name, int& error, std::size_t limit) const {
     return readFileBytesAt(fd_, name, error, limit);
+}
+
+bool ProcessDirectory::readFileInto(const char* name, std::string& buffer, int& error, std::size_t limit) const {
+    int* kept = nullptr;
+    if (keepFiles_) {
+        const std::string_view file(name);
+        kept = file == "stat"     ? &kept_[0]
+               : file == "status" ? &kept_[1]
+               : file == "io"     ? &kept_[2]
+               : file == "statm"  ? &kept_[3]
+                                  : nullptr;
+    }
+    int fd = kept != nullptr ? *kept : -1;
+    if (fd < 0) {
+        fd = ::openat(fd_, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) {
+            error = errno;
+            buffer.clear();
+            return false;
+        }
+        if (kept != nullptr) *kept = fd;
+    }
+    // Room for the usual sizes (stat about 300 bytes, status about 1,500) in one step.
+    std::size_t room = std::min(limit, std::max<std::size_t>(buffer.capacity(), 2048));
+    buffer.resize(room);
+    std::size_t size = 0;
+    bool ok = true;
+    while (size < limit) {
+        // A kept file is read again from its start; a fresh one is at its start.
+        const ssize_t n = ::pread(fd, buffer.data() + size, room - size, static_cast<off_t>(size));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = errno;
+            ok = false;
+            break;
+        }
+        size += static_cast<std::size_t>(n);
+        if (size < room) break;  // room left: the file is whole (also at its end, n == 0)
+        if (room == limit) break;
+        room = std::min(limit, room * 2);
+        buffer.resize(room);
+    }
+    if (kept == nullptr) ::close(fd);
+    buffer.resize(ok ? size : 0);
+    return ok;
+}
+
+std::optional<std::uint32_t> ProcessDirectory::owner(int& error) const {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) {
+        error = errno;
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(info.st_uid);
 }
 
 std::optional<std::string> ProcessDirectory::readLink(const char* name, int& error) const {
@@ -249,6 +356,16 @@ ProcFsProcessReader::ProcFsProcessReader(std::filesystem::path root, long ticksP
     : root_(std::move(root)), ticksPerSecond_(ticksPerSecond) {
     int error = 0;
     if (const auto text = readFileBytes(root_ / "stat", error)) bootTime_ = parseBootTime(*text);
+    struct statfs fs {};
+    rootIsProcfs_ = ::statfs(root_.c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+    const long page = ::sysconf(_SC_PAGESIZE);
+    pageSize_ = page > 0 ? static_cast<std::uint64_t>(page) : 0;
+}
+
+bool ProcFsProcessReader::swapAreaListed() const {
+    int error = 0;
+    const auto text = readFileBytes(root_ / "swaps", error, 1 << 16);
+    return !text || listsSwapArea(*text);
 }
 
 const ProcFsProcessReader& ProcFsProcessReader::system() {
@@ -292,23 +409,56 @@ ProcessReadResult ProcFsProcessReader::readProcess(std::int32_t pid) const {
 }
 
 ProcessReadResult ProcFsProcessReader::readProcess(const ProcessDirectory& directory, std::int32_t pid,
-                                                   std::optional<std::uint32_t> requiredUser) const {
+                                                   std::optional<std::uint32_t> requiredUser,
+                                                   ProcessReadBuffers* buffers, ProcessReadOptions options) const {
     const auto failed = [](ProcessReadStatus status) { return ProcessReadResult{status, std::nullopt}; };
     const auto failedRead = [&](int error) {
         return failed(meansGone(error) ? ProcessReadStatus::gone : ProcessReadStatus::unreadable);
     };
+    ProcessReadBuffers ownBuffers;
+    ProcessReadBuffers& scratch = buffers != nullptr ? *buffers : ownBuffers;
 
     int error = 0;
-    const auto statText = directory.readFile("stat", error);
-    if (!statText) return failedRead(error);
-    const auto stat = parseProcStat(*statText);
+    // Without swap the memory is statm's anonymous pages and the user the owner.
+    const bool fromStatm = options.noSwapArea && rootIsProcfs_ && pageSize_ != 0;
+    std::optional<std::uint32_t> owner;
+    if (requiredUser && rootIsProcfs_ && options.ownerFromDirectory) {
+        // The kernel gives the /proc/<pid> directory the process's effective user
+        // (unlike the files in it, even when the process may not be dumped), the
+        // same as the second field of "Uid:", so another user's process needs no
+        // further read.
+        owner = directory.owner(error);
+        if (!owner) return failedRead(error);
+        if (requiredUser && *owner != *requiredUser) return failed(ProcessReadStatus::otherUser);
+    }
+
+    if (!directory.readFileInto("stat", scratch.stat, error)) return failedRead(error);
+    const auto stat = parseProcStat(scratch.stat);
     if (!stat) return failed(ProcessReadStatus::unreadable);
     if (isEndedState(stat->state)) return failed(ProcessReadStatus::gone);
+    // A kernel thread runs as root and never has an executable: the same end as below, without the reads.
+    if (isKernelThread(*stat)) {
+        return {requiredUser && *requiredUser != 0 ? ProcessReadStatus::otherUser : ProcessReadStatus::unreadable,
+                std::nullopt, true};
+    }
 
-    const auto statusText = directory.readFile("status", error);
-    if (!statusText) return failedRead(error);
-    const auto status = parseProcStatus(*statusText);
-    if (!status) return failed(ProcessReadStatus::unreadable);
+    std::optional<ProcStatus> status;
+    if (fromStatm && !owner) {
+        owner = directory.owner(error);
+        if (!owner) return failedRead(error);
+    }
+    if (fromStatm) {
+        if (!directory.readFileInto("statm", scratch.status, error)) return failedRead(error);
+        const auto statm = parseProcStatm(scratch.status);
+        if (!statm) return failed(ProcessReadStatus::unreadable);
+        const std::uint64_t pages = statm->residentPages - statm->sharedPages;
+        if (pages > std::numeric_limits<std::uint64_t>::max() / pageSize_) return failed(ProcessReadStatus::unreadable);
+        status = ProcStatus{*owner, pages * pageSize_, 0};
+    } else {
+        if (!directory.readFileInto("status", scratch.status, error)) return failedRead(error);
+        status = parseProcStatus(scratch.status);
+        if (!status) return failed(ProcessReadStatus::unreadable);
+    }
     if (requiredUser && status->effectiveUID != *requiredUser) return failed(ProcessReadStatus::otherUser);
 
     if (!bootTime_) return failed(ProcessReadStatus::unreadable);
@@ -321,19 +471,19 @@ ProcessReadResult ProcFsProcessReader::readProcess(const ProcessDirectory& direc
     const auto exe = directory.readLink("exe", error);
     if (!exe) {
         if (error == ENOENT) {
-            // Kernel threads have no executable; a process that just ended has none either.
+            // A process that just ended has no executable any more.
             int again = 0;
-            const auto now = directory.readFile("stat", again);
-            const auto restat = now ? parseProcStat(*now) : std::nullopt;
-            if (!now || (restat && isEndedState(restat->state))) return failed(ProcessReadStatus::gone);
+            const bool reread = directory.readFileInto("stat", scratch.stat, again);
+            const auto restat = reread ? parseProcStat(scratch.stat) : std::nullopt;
+            if (!reread || (restat && isEndedState(restat->state))) return failed(ProcessReadStatus::gone);
             return failed(ProcessReadStatus::unreadable);
         }
         return failedRead(error);
     }
 
     std::uint64_t diskBytes = 0;
-    if (const auto ioText = directory.readFile("io", error)) {
-        if (const auto io = parseProcIo(*ioText)) diskBytes = io->totalBytes();
+    if (directory.readFileInto("io", scratch.io, error)) {
+        if (const auto io = parseProcIo(scratch.io)) diskBytes = io->totalBytes();
     }
 
     ProcFsProcessRecord record;

@@ -23,6 +23,7 @@ struct ProcStat {
     std::uint64_t userTicks = 0;
     std::uint64_t systemTicks = 0;
     std::uint64_t startTicks = 0;  // clock ticks after boot
+    std::uint64_t flags = 0;       // the kernel's task flags
     bool operator==(const ProcStat&) const = default;
 };
 
@@ -31,6 +32,8 @@ std::optional<ProcStat> parseProcStat(std::string_view text);
 
 // Z (zombie) and X (dead): the process has ended even though its entry is still there.
 bool isEndedState(char state);
+// A kernel thread (PF_KTHREAD): it never has an executable.
+bool isKernelThread(const ProcStat& stat);
 
 // The fields of /proc/<pid>/status the program uses.
 struct ProcStatus {
@@ -44,6 +47,22 @@ struct ProcStatus {
 
 // Without a well-formed "Uid:" line: none.
 std::optional<ProcStatus> parseProcStatus(std::string_view text);
+
+// "resident" and "shared" of /proc/<pid>/statm, in pages: their difference is the
+// anonymous resident memory, the same count as "RssAnon:" of status.
+struct ProcStatm {
+    std::uint64_t residentPages = 0;
+    std::uint64_t sharedPages = 0;
+    bool operator==(const ProcStatm&) const = default;
+};
+
+// Seven whole numbers with resident ≥ shared; otherwise none.
+std::optional<ProcStatm> parseProcStatm(std::string_view text);
+
+// Whether /proc/swaps lists any swap area (lines after its heading). An area
+// stays listed until swapoff has brought every page back, so with none listed
+// no process has memory in swap.
+bool listsSwapArea(std::string_view procSwapsText);
 
 struct ProcIo {
     std::uint64_t readBytes = 0;   // "read_bytes:"
@@ -91,9 +110,26 @@ struct ProcFsProcessRecord {
     bool operator==(const ProcFsProcessRecord&) const = default;
 };
 
+// Scratch space a caller reuses from read to read, so that reading a process
+// allocates no file buffers.
+struct ProcessReadBuffers {
+    std::string stat;
+    std::string status;
+    std::string io;
+};
+
+struct ProcessReadOptions {
+    // On a real /proc, take another user's process for one from the directory's owner.
+    bool ownerFromDirectory = true;
+    // None listed (see listsSwapArea): on a real /proc the user and the memory then
+    // come from the directory's owner and statm, far cheaper than status and the same.
+    bool noSwapArea = false;
+};
+
 struct ProcessReadResult {
     ProcessReadStatus status = ProcessReadStatus::unreadable;
     std::optional<ProcFsProcessRecord> record;  // set exactly when present
+    bool kernelThread = false;                  // known from stat to be a kernel thread
 };
 
 // An open /proc/<pid>: every file of one process is read relative to this one
@@ -111,12 +147,28 @@ public:
 
     // A whole file (at most `limit` bytes); none with the errno in `error`.
     std::optional<std::string> readFile(const char* name, int& error, std::size_t limit = 1 << 20) const;
+    // The same into `buffer`, whose capacity is kept for the next call. The kernel
+    // writes a per-process file whole on its first read, so a read that leaves room
+    // in the buffer is the whole file: one read when the buffer is big enough.
+    bool readFileInto(const char* name, std::string& buffer, int& error, std::size_t limit = 1 << 20) const;
+    // The directory's owner; none with the errno in `error`.
+    std::optional<std::uint32_t> owner(int& error) const;
     // A symbolic link's target; none with the errno in `error`.
     std::optional<std::string> readLink(const char* name, int& error) const;
 
+    // From now on "stat", "status", "io" and "statm" stay open after their first read and are
+    // read again from the start: the descriptors belong to this one process, so
+    // once it has ended they report it gone, whoever has its pid by then.
+    void keepFilesOpen() { keepFiles_ = true; }
+    // The directory's own descriptor and every file kept open at most.
+    static constexpr int mostDescriptors = 5;
+
 private:
     explicit ProcessDirectory(int fd) : fd_(fd) {}
+    void closeAll() noexcept;
     int fd_ = -1;
+    bool keepFiles_ = false;
+    mutable int kept_[4] = {-1, -1, -1, -1};  // stat, status, io, statm
 };
 
 class ProcFsProcessReader {
@@ -134,9 +186,15 @@ public:
     // One process, whoever owns it. Reads stat, status, exe and io.
     ProcessReadResult readProcess(std::int32_t pid) const;
     // The same over an already open directory; with `requiredUser` set, another
-    // user's process stops after status with `otherUser`.
+    // user's process stops with `otherUser` as soon as its owner is known (on a
+    // real /proc from the directory's owner, unless `ownerFromDirectory` is false:
+    // then from status alone, with the same answer). `buffers`, when given, are
+    // reused for the files.
     ProcessReadResult readProcess(const ProcessDirectory& directory, std::int32_t pid,
-                                  std::optional<std::uint32_t> requiredUser = std::nullopt) const;
+                                  std::optional<std::uint32_t> requiredUser = std::nullopt,
+                                  ProcessReadBuffers* buffers = nullptr, ProcessReadOptions options = {}) const;
+    // Whether this root's swaps file lists a swap area (a missing file counts as one).
+    bool swapAreaListed() const;
     // Opens /proc/<pid>; on failure `status` says gone or unreadable.
     std::optional<ProcessDirectory> openProcess(std::int32_t pid, ProcessReadStatus& status) const;
 
@@ -149,7 +207,10 @@ public:
 
 private:
     std::filesystem::path root_;
+    // A real /proc, whose directory owners are the processes' users (see readProcess).
+    bool rootIsProcfs_ = false;
     long ticksPerSecond_ = 0;
+    std::uint64_t pageSize_ = 0;
     std::optional<std::uint64_t> bootTime_;
 };
 

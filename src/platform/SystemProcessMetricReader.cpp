@@ -1,5 +1,6 @@
 #include "platform/SystemProcessMetricReader.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "platform/ProcLoginSessionReader.h"
@@ -15,45 +16,155 @@ std::string_view lastPathComponent(std::string_view path) {
     return slash == std::string_view::npos || path.size() == 1 ? path : path.substr(slash + 1);
 }
 
+// Half of what the descriptor limit leaves above a reserve for the rest of the program.
+std::size_t defaultDescriptorBudget() {
+    constexpr rlim_t kReserve = 512;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+    return limit.rlim_cur > kReserve ? static_cast<std::size_t>((limit.rlim_cur - kReserve) / 2) : 0;
+}
+
 }  // namespace
 
 SystemProcessMetricReader::SystemProcessMetricReader()
     : SystemProcessMetricReader(ProcFsProcessReader::system(), static_cast<std::uint32_t>(::getuid())) {}
 
 SystemProcessMetricReader::SystemProcessMetricReader(ProcFsProcessReader procfs, std::uint32_t currentUserID)
-    : procfs_(std::move(procfs)), currentUserID_(currentUserID) {}
+    : procfs_(std::move(procfs)), currentUserID_(currentUserID), descriptorBudget_(defaultDescriptorBudget()) {}
 
 std::vector<RawProcessMetric> SystemProcessMetricReader::readProcesses(Date at) {
+    ++tick_;
+    noSwapArea_ = !procfs_.swapAreaListed();
     std::vector<RawProcessMetric> records;
-    for (const std::int32_t pid : procfs_.listPIDs()) {
-        if (auto record = readProcess(pid, at)) records.push_back(std::move(*record));
+    const std::vector<std::int32_t> pids = procfs_.listPIDs();
+    records.reserve(pids.size());
+    for (const std::int32_t pid : pids) {
+        if (auto record = read(pid, at, &buffers_, &kept_)) records.push_back(std::move(*record));
     }
+    // The values of processes that are gone (or no longer listed) go with them.
+    std::erase_if(kept_.identities, [&](const auto& entry) {
+        if (entry.second.seenAtTick == tick_) return false;
+        if (entry.second.directory) --kept_.directories;
+        return true;
+    });
     return records;
 }
 
 std::optional<RawProcessMetric> SystemProcessMetricReader::readProcess(std::int32_t pid, Date at) const {
-    ProcessReadStatus status = ProcessReadStatus::unreadable;
-    const auto directory = procfs_.openProcess(pid, status);
-    if (!directory) return std::nullopt;
-    auto read = procfs_.readProcess(*directory, pid, currentUserID_);
-    if (read.status != ProcessReadStatus::present) return std::nullopt;
-    ProcFsProcessRecord& process = *read.record;
+    return read(pid, at, nullptr, nullptr);
+}
 
-    RawProcessMetric metric;
-    {
-        // Read only to be reduced at once; neither leaves this block.
-        int error = 0;
-        const auto cmdline = directory->readFile("cmdline", error);
-        const std::vector<std::string> arguments = cmdline ? parseCmdline(*cmdline) : std::vector<std::string>{};
-        const auto cwd = directory->readLink("cwd", error);
-        const std::optional<std::string> workingDirectory =
-            cwd ? std::optional<std::string>(decodeUTF8Lossy(*cwd)) : std::nullopt;
-        metric.command = RedactedCommandSummary::make(process.identity.executablePath, arguments, workingDirectory);
+void SystemProcessMetricReader::readIdentityValues(const ProcessDirectory& directory,
+                                                   const ProcFsProcessRecord& process, IdentityValues& values) {
+    // Read only to be reduced at once; neither leaves this block.
+    int error = 0;
+    const auto cmdline = directory.readFile("cmdline", error);
+    const std::vector<std::string> arguments = cmdline ? parseCmdline(*cmdline) : std::vector<std::string>{};
+    const auto cwd = directory.readLink("cwd", error);
+    const std::optional<std::string> workingDirectory =
+        cwd ? std::optional<std::string>(decodeUTF8Lossy(*cwd)) : std::nullopt;
+    values.command = RedactedCommandSummary::make(process.identity.executablePath, arguments, workingDirectory);
+}
+
+std::optional<RawProcessMetric> SystemProcessMetricReader::read(std::int32_t pid, Date at,
+                                                                ProcessReadBuffers* buffers, Kept* kept) const {
+    auto* identities = kept != nullptr ? &kept->identities : nullptr;
+    IdentityValues* entry = nullptr;
+    if (identities != nullptr) {
+        const auto found = identities->find(pid);
+        if (found != identities->end()) entry = &found->second;
+    }
+    const auto forget = [&] {
+        if (entry->directory) --kept->directories;
+        identities->erase(pid);
+        entry = nullptr;
+    };
+
+    // A kept directory first. Any other answer than the one it gave before may
+    // mean its process ended (and then reads as gone or as root's), and the pid
+    // listed now may be another process's: read afresh below.
+    std::optional<ProcessDirectory> opened;
+    const ProcessDirectory* directory = nullptr;
+    ProcessReadResult read;
+    if (entry != nullptr && entry->directory) {
+        // Its process was this user's (or a kernel thread) at the last read: the
+        // status line tells a change of user as well as the owner would.
+        read = procfs_.readProcess(*entry->directory, pid, currentUserID_, buffers,
+                                   {.ownerFromDirectory = false, .noSwapArea = noSwapArea_});
+        const bool same = entry->kernelThread ? read.kernelThread : read.status == ProcessReadStatus::present;
+        if (same) {
+            directory = &*entry->directory;
+        } else {
+            forget();
+        }
+    }
+    if (directory == nullptr) {
+        ProcessReadStatus status = ProcessReadStatus::unreadable;
+        opened = procfs_.openProcess(pid, status);
+        if (!opened) {
+            if (entry != nullptr) forget();
+            return std::nullopt;
+        }
+        read = procfs_.readProcess(*opened, pid, currentUserID_, buffers, {.noSwapArea = noSwapArea_});
+        directory = &*opened;
     }
 
+    // A kernel thread stays one for its whole life: keep passing it over.
+    if (read.kernelThread && identities != nullptr) {
+        if (entry == nullptr || !entry->kernelThread) {
+            if (entry != nullptr) forget();
+            entry = &(*identities)[pid];
+            entry->kernelThread = true;
+        }
+        entry->seenAtTick = tick_;
+        if (opened && kept->directories < descriptorBudget_ / ProcessDirectory::mostDescriptors) {
+            opened->keepFilesOpen();
+            entry->directory = std::move(opened);
+            ++kept->directories;
+        }
+        return std::nullopt;
+    }
+    if (read.status != ProcessReadStatus::present) {
+        if (entry != nullptr) forget();
+        return std::nullopt;
+    }
+    ProcFsProcessRecord& process = *read.record;
+
+    IdentityValues fresh;
+    IdentityValues* values = &fresh;
+    bool readValues = true;
+    if (identities != nullptr) {
+        if (entry == nullptr || entry->kernelThread) {
+            if (entry != nullptr) forget();
+            entry = &(*identities)[pid];
+        }
+        values = entry;
+        // The refresh of each pid falls on its own tick of the period, spreading the reads.
+        const bool due = (tick_ + static_cast<std::uint64_t>(pid)) % summaryRefreshTicks == 0;
+        // Kept values serve only the very same identity, and only until they are due.
+        readValues = !values->valuesRead || due || !(values->identity == process.identity) ||
+                     values->kernelName != process.name;
+        values->seenAtTick = tick_;
+        if (opened && kept->directories < descriptorBudget_ / ProcessDirectory::mostDescriptors) {
+            opened->keepFilesOpen();
+            values->directory = std::move(opened);
+            directory = &*values->directory;
+            ++kept->directories;
+        }
+    }
+    if (readValues) {
+        readIdentityValues(*directory, process, *values);
+        values->identity = process.identity;
+        values->kernelName = process.name;
+        values->applicationPath = applicationPath(process.identity.executablePath);
+        values->valuesRead = true;
+    }
+
+    RawProcessMetric metric;
+    metric.command = values->command;
+    metric.applicationPath = values->applicationPath;
     metric.name = process.name.empty() ? std::string(lastPathComponent(process.identity.executablePath))
                                        : std::move(process.name);
-    metric.applicationPath = applicationPath(process.identity.executablePath);
     metric.identity = std::move(process.identity);
     metric.parentPID = process.parentPID;
     metric.processGroupID = process.processGroupID;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +31,10 @@ struct NumberFormatLocale {
 class LocaleService {
 public:
     virtual ~LocaleService() = default;
+    // A number that changes whenever an answer below may have changed, so that a
+    // caller may keep what it derived from them; none when answers may change at
+    // any time (ask every time).
+    virtual std::optional<std::uint64_t> revision() const { return std::nullopt; }
     // The user's system locale (follows the desktop settings, not the interface language).
     virtual NumberFormatLocale systemNumberLocale() const { return {}; }
     // The locale of an interface language ("zh-Hans", "en").
@@ -51,5 +57,7 @@ public:
 
 LocaleService& localeService();
 void setLocaleService(std::shared_ptr<LocaleService> service);
+// Changes whenever the standard defaults or the locale service is replaced.
+std::uint64_t servicesGeneration();
 
 }  // namespace quelvara

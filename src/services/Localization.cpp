@@ -339,7 +339,57 @@ std::string fillPlaceholder(const FormatPiece& piece, const FormatArgument& argu
     return shortestNumber(number, locale);
 }
 
-std::string currentCode() { return localeIdentifier(storedInterfaceLanguage()); }
+// The interface language and its number locale, resolved once and kept while
+// neither service is replaced and neither reports a change (see their revisions).
+struct ResolvedLanguage {
+    std::string code;
+    NumberFormatLocale numberLocale;
+};
+
+class ResolvedLanguageCache {
+public:
+    ResolvedLanguage get() {
+        // The generation before the services: a replacement in between only costs a miss.
+        const std::uint64_t generation = servicesGeneration();
+        UserDefaults& defaults = standardUserDefaults();
+        LocaleService& locale = localeService();
+        const auto defaultsRevision = defaults.revision();
+        const auto localeRevision = locale.revision();
+        const bool cacheable = defaultsRevision && localeRevision;
+        const Key key{generation, defaultsRevision.value_or(0), localeRevision.value_or(0)};
+        if (cacheable) {
+            std::lock_guard lock(mutex_);
+            if (value_ && key_ == key) return *value_;
+        }
+        ResolvedLanguage resolved;
+        resolved.code = localeIdentifier(storedInterfaceLanguage());
+        resolved.numberLocale = locale.numberLocale(resolved.code);
+        if (cacheable) {
+            std::lock_guard lock(mutex_);
+            key_ = key;
+            value_ = resolved;
+        }
+        return resolved;
+    }
+
+private:
+    struct Key {
+        std::uint64_t generation = 0;
+        std::uint64_t defaults = 0;
+        std::uint64_t locale = 0;
+        bool operator==(const Key&) const = default;
+    };
+    std::mutex mutex_;
+    Key key_;
+    std::optional<ResolvedLanguage> value_;
+};
+
+ResolvedLanguage resolvedLanguage() {
+    static ResolvedLanguageCache cache;
+    return cache.get();
+}
+
+std::string currentCode() { return resolvedLanguage().code; }
 
 }  // namespace
 
@@ -418,17 +468,18 @@ std::string localizedFromBundle(std::string_view key, std::string_view code) {
     return found == table->end() ? std::string(key) : found->second;
 }
 
+std::string interfaceLanguageCode() { return currentCode(); }
+
 std::string localized(std::string_view key) { return localizedFromBundle(key, currentCode()); }
 
 std::string localizedFormat(std::string_view key, const std::vector<FormatArgument>& arguments) {
-    // One reading of the preference serves both the table and the number locale.
-    const std::string code = currentCode();
-    const NumberFormatLocale locale = localeService().numberLocale(code);
-    if (!isPlainCode(code)) {
-        return fillFormat(key, arguments, locale);
+    // One resolution serves both the table and the number locale.
+    const ResolvedLanguage language = resolvedLanguage();
+    if (!isPlainCode(language.code)) {
+        return fillFormat(key, arguments, language.numberLocale);
     }
-    const auto format = tableCache().format(code, key);
-    return fillPieces(format->pieces, arguments, locale);
+    const auto format = tableCache().format(language.code, key);
+    return fillPieces(format->pieces, arguments, language.numberLocale);
 }
 
 void setLocalizationDirectory(std::filesystem::path directory) { tableCache().setDirectory(std::move(directory)); }

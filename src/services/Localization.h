@@ -39,6 +39,9 @@ std::string fillFormat(std::string_view format, const std::vector<FormatArgument
 // (the digits of %.Nf may differ).
 bool samePlaceholders(std::string_view a, std::string_view b);
 
+// The code of the chosen interface language ("zh-Hans" or "en"), as the lookups use it.
+std::string interfaceLanguageCode();
+
 // The text in the chosen interface language, or the key itself.
 std::string localized(std::string_view key);
 // The format text in the chosen language, filled with the arguments in order.

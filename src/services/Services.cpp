@@ -1,3 +1,4 @@
+#include <atomic>
 #include <mutex>
 #include <ctime>
 #include <cstdio>
@@ -36,7 +37,14 @@ Slot<LocaleService>& localeSlot() {
     return slot;
 }
 
+std::atomic<std::uint64_t>& generation() {
+    static std::atomic<std::uint64_t> value{0};
+    return value;
+}
+
 }  // namespace
+
+std::uint64_t servicesGeneration() { return generation().load(); }
 
 UserDefaults& standardUserDefaults() {
     // The installed store lives for the rest of the process once set.
@@ -45,7 +53,12 @@ UserDefaults& standardUserDefaults() {
     return *keep;
 }
 
-void setStandardUserDefaults(std::shared_ptr<UserDefaults> defaults) { defaultsSlot().set(std::move(defaults)); }
+// The new service is in place before the generation moves on, so that what a
+// reader derived under the old generation is never taken for the new one's.
+void setStandardUserDefaults(std::shared_ptr<UserDefaults> defaults) {
+    defaultsSlot().set(std::move(defaults));
+    ++generation();
+}
 
 LocaleService& localeService() {
     static thread_local std::shared_ptr<LocaleService> keep;
@@ -53,7 +66,10 @@ LocaleService& localeService() {
     return *keep;
 }
 
-void setLocaleService(std::shared_ptr<LocaleService> service) { localeSlot().set(std::move(service)); }
+void setLocaleService(std::shared_ptr<LocaleService> service) {
+    localeSlot().set(std::move(service));
+    ++generation();
+}
 
 std::string LocaleService::timeOfDay(Date date) const {
     const std::time_t t = static_cast<std::time_t>(secondsSince1970(date));

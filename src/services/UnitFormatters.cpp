@@ -39,6 +39,12 @@ std::string formatDuration(double seconds) {
     return localizedFormat("%d 秒", {s});
 }
 
+std::int64_t durationTextUnits(double seconds) {
+    if (!std::isfinite(seconds)) return -1;
+    const std::int64_t s = std::max<long long>(0, roundHalfAwayFromZero(seconds));
+    return s < 60 ? s : 60 + s / 60;
+}
+
 std::string formatRemainingMinutes(std::int64_t minutes) {
     const std::int64_t m = std::max<std::int64_t>(0, minutes);
     if (m < 60) return localizedFormat("%d 分钟", {m});

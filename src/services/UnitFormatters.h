@@ -13,6 +13,9 @@ std::string formatByteRate(double bytesPerSecond);
 // "59 秒", "1 分钟", "1 小时 1 分钟" in the interface language; negative counts as 0,
 // no finite number gives "—".
 std::string formatDuration(double seconds);
+// What the text of formatDuration depends on besides the language: equal units,
+// equal texts (whole seconds under a minute, then whole minutes).
+std::int64_t durationTextUnits(double seconds);
 // "59 分钟", "1 小时", "2 小时 15 分钟" in the interface language; negative counts as 0.
 std::string formatRemainingMinutes(std::int64_t minutes);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,6 +18,9 @@ public:
     virtual std::optional<std::string> string(std::string_view key) const = 0;
     virtual void setString(std::string_view key, std::string value) = 0;
     virtual void remove(std::string_view key) = 0;
+    // A number that changes with every write, so that a reader may keep what it
+    // derived from the values; none when writes are not counted (read every time).
+    virtual std::optional<std::uint64_t> revision() const { return std::nullopt; }
 
     std::optional<bool> boolean(std::string_view key) const {
         const auto text = string(key);
@@ -45,6 +49,10 @@ public:
         std::lock_guard lock(mutex_);
         values_.erase(std::string(key));
         ++writes_;
+    }
+    std::optional<std::uint64_t> revision() const override {
+        std::lock_guard lock(mutex_);
+        return writes_;
     }
     // How many writes happened, so tests can tell "nothing was written".
     std::size_t writeCount() const {

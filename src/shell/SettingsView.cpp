@@ -384,23 +384,10 @@ void SettingsView::confirmClear() {
 void SettingsView::showDataSourceDetails() {
     if (sheet_) return;
     isShowingDataSourceDetails_ = true;
-    auto* sheet = new QDialog(window());
-    sheet->setObjectName(QStringLiteral("settings-data-source-sheet"));
-    sheet->setWindowTitle(localizedQString("数据来源与兼容性"));
-    sheet->setWindowModality(Qt::WindowModal);
-    auto* layout = new QVBoxLayout(sheet);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* details = new DataSourceDetailsView(store(), adapter());
-    layout->addWidget(details);
-    sheet->resize(760, 640);
-    connect(details, &DataSourceDetailsView::dismissRequested, sheet, &QDialog::reject);
-    connect(sheet, &QDialog::finished, this, [this, sheet] {
+    sheet_ = DataSourceDetailsView::present(window(), store(), adapter(), QStringLiteral("settings-data-source-sheet"), this, [this] {
         isShowingDataSourceDetails_ = false;
         sheet_ = nullptr;
-        sheet->deleteLater();
     });
-    sheet_ = sheet;
-    sheet->open();
 }
 
 }  // namespace quelvara

@@ -291,3 +291,62 @@ TEST_F(DashboardTaskTest, ConfirmationTextsByModeAndRow) {
 
 }  // namespace
 }  // namespace quelvara
+
+namespace quelvara {
+namespace {
+
+class ProcessTextCacheTest : public testing::DiagnosisTextTest {};
+
+// Over ticks in which values move, the language changes and a pid is reused,
+// trees built with kept texts are the trees built from scratch.
+TEST_F(ProcessTextCacheTest, KeptTextsGiveTheTreeBuiltFromScratch) {
+    ProcessTextCache cache;
+    const auto tick = [&](const std::vector<ProcessMetric>& processes) {
+        cache.beginTick();
+        const auto kept = DashboardProcessNode::buildTree(processes, 2, &cache);
+        cache.endTick();
+        EXPECT_EQ(kept, DashboardProcessNode::buildTree(processes, 2));
+        return kept;
+    };
+    std::vector<ProcessMetric> processes = {
+        proc(1).running(59.4).resident(999).disk(0),
+        proc(2).parent(1).running(3599).resident(1'500'000).disk(2'000'000),
+        proc(3).parent(1).running(7200).resident(3'000'000'000).disk(std::numeric_limits<double>::quiet_NaN()),
+    };
+    tick(processes);
+    // Seconds turn into minutes, memory grows within its text and beyond it.
+    processes[0].duration = 59.6;
+    processes[1].duration = 3601;
+    processes[1].residentBytes = 1'500'400;
+    processes[2].residentBytes = 3'100'000'000;
+    tick(processes);
+    chooseLanguage("en");
+    const auto english = tick(processes);
+    EXPECT_EQ(english[0].duration, "1 min");
+    // Pid 3 reused by another process: nothing of the old one's texts.
+    processes[2] = proc(3).parent(1).started(1'800'000'000.0).running(1).resident(10).disk(5);
+    const auto reused = tick(processes);
+    EXPECT_EQ(reused[0].children[1].id, processNodeID(processes[2].identity));
+    EXPECT_EQ(reused[0].children[1].duration, "1 s");
+    // A process that left is forgotten.
+    processes.pop_back();
+    tick(processes);
+    EXPECT_EQ(cache.size(), 2u);
+}
+
+TEST(DurationTextUnits, EqualUnitsGiveEqualTexts) {
+    const double seconds[] = {-5, 0, 0.4, 0.5, 59.4, 59.5, 60, 119.4, 119.6, 3599, 3600, 3659, 3660, 86'400 * 3.5,
+                              std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    for (const double a : seconds) {
+        for (const double b : seconds) {
+            if (durationTextUnits(a) == durationTextUnits(b)) {
+                EXPECT_EQ(formatDuration(a), formatDuration(b)) << a << " " << b;
+            }
+        }
+    }
+    EXPECT_NE(durationTextUnits(59), durationTextUnits(60));
+    EXPECT_NE(durationTextUnits(3599), durationTextUnits(3600));
+}
+
+}  // namespace
+}  // namespace quelvara

@@ -1,4 +1,4 @@
-// Per-process stat and status texts: any bytes must parse or be refused, never crash.
+// Per-process stat, status, io and statm texts and the swaps list: any bytes must parse or be refused, never crash.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     (void)quelvara::parseProcStatus(text);
     (void)quelvara::parseProcIo(text);
+    if (const auto statm = quelvara::parseProcStatm(text); statm && statm->residentPages < statm->sharedPages) {
+        std::abort();
+    }
+    (void)quelvara::listsSwapArea(text);
     (void)quelvara::parseBootTime(text);
     return 0;
 }

@@ -92,6 +92,14 @@ TEST_F(HardwareMonitorViewTest, StartsAtTemperatureAndLooksFinishedWithoutSensor
     EXPECT_FALSE(page->trendPanel()->chart()->hasValues());
     EXPECT_EQ(page->trendPanel()->chart()->config().placeholder, "正在采集温度趋势…");
     EXPECT_DOUBLE_EQ(page->trendPanel()->chart()->config().yMax, 90);
+    EXPECT_EQ(page->tabs()->look(), SegmentedSwitchLook::filled);
+    EXPECT_EQ(page->tabs()->size(), QSize(604, 40));
+    const TrendChartConfig& chart = page->trendPanel()->chart()->config();
+    EXPECT_TRUE(chart.yLabelsTrailing);
+    EXPECT_EQ(chart.xGridStyle.dashes, (std::vector<double>{4, 5}));
+    EXPECT_TRUE(chart.yGridStyle.dashes.empty());
+    EXPECT_DOUBLE_EQ(chart.yGridStyle.opacity, 0.28);
+    EXPECT_EQ(chart.placeholderSymbol, "waveform.path.ecg");
 
     page->tabs()->segment(1)->click();
     settle();

@@ -202,7 +202,16 @@ TEST(KeyedWidgetColumn, AnimatedMovesEndWhereTheLayoutPutsTheRow) {
     ASSERT_NE(slide, nullptr);
     EXPECT_EQ(slide->duration(), 250);
     slide->setCurrentTime(slide->duration());
+    auto* pushed = column.widget("a")->findChild<QPropertyAnimation*>();
+    ASSERT_NE(pushed, nullptr) << "a row the move pushed down slides too";
+    pushed->setCurrentTime(pushed->duration());
     EXPECT_EQ(c->y(), column.widget("a")->y() - 30);
+
+    // Rows that change place because others left slide as well.
+    column.sync({"b"}, make, update);
+    auto* left = column.widget("b")->findChild<QPropertyAnimation*>();
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->state(), QAbstractAnimation::Running);
 }
 
 }  // namespace

@@ -97,6 +97,14 @@ TEST_F(PageKitTest, CapsuleBadgeColoursAndDot) {
     EXPECT_EQ(image.pixelColor(0, 0), kBackdrop);  // capsule ends are round
     EXPECT_EQ(badge.accessibleName(), QStringLiteral("可用"));
     const int withDot = badge.sizeHint().width();
+    EXPECT_EQ(image.pixelColor(2, 2), kBackdrop);
+    badge.setDotMetrics(7, 6);  // a larger dot further from the text
+    EXPECT_EQ(badge.sizeHint().width(), withDot + 2);
+    badge.setCornerRadius(4);  // a rounded rectangle: its corners are filled nearer the edge
+    badge.resize(badge.sizeHint());
+    const QImage rounded = renderOnBackdrop(badge);
+    EXPECT_TRUE(near(rounded.pixelColor(2, 2), DashboardPalette::successFill.color(), 30));
+    EXPECT_TRUE(near(rounded.pixelColor(CapsuleBadge::kHorizontalPadding + 3, middle), DashboardPalette::success.color(), 30));
     badge.setShowsDot(false);
     EXPECT_LT(badge.sizeHint().width(), withDot);
 }
@@ -152,6 +160,59 @@ TEST_F(PageKitTest, SegmentedSwitchSelectsByClickAndKeyboard) {
     EXPECT_EQ(scope.selected(), 1);
     scope.setSegmentObjectNames({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")});
     EXPECT_EQ(scope.segment(2)->objectName(), QStringLiteral("z"));
+}
+
+// The filled look: a subtle, outlined track; the selected segment in the accent
+// colour with white text; equal widths; long titles shrink before they are cut.
+TEST_F(PageKitTest, SegmentedSwitchFilledLook) {
+    const QStringList titles{QStringLiteral("Temperature"), QStringLiteral("CPU"), QStringLiteral("GPU"),
+                             QStringLiteral("Memory"),      QStringLiteral("Disk"), QStringLiteral("Fan"),
+                             QStringLiteral("Battery")};
+    SegmentedSwitch tabs(titles, 0);
+    tabs.setLook(SegmentedSwitchLook::filled);
+    tabs.setFixedSize(604, 40);
+    tabs.show();
+    const QImage image = renderOnBackdrop(tabs);
+    testing::saveRendering(image, QStringLiteral("kit-segmented-filled"));
+
+    const int inset = SegmentedSwitch::kFilledInset;
+    const double expected = (604.0 - 2 * inset - inset * 6) / 7;
+    for (int i = 0; i < tabs.count(); ++i) EXPECT_NEAR(tabs.segment(i)->width(), expected, 1) << i;
+    EXPECT_EQ(tabs.segment(0)->geometry().left(), inset);
+    EXPECT_EQ(tabs.segment(0)->geometry().top(), inset);
+    EXPECT_EQ(tabs.segment(0)->font().weight(), QFont::Medium);
+
+    EXPECT_TRUE(near(image.pixelColor(302, 0), DashboardPalette::border.color(), 12));           // outline
+    EXPECT_TRUE(near(image.pixelColor(302, 2), DashboardPalette::subtleFill.color()));          // track
+    EXPECT_EQ(image.pixelColor(0, 0), kBackdrop);                                                // rounded corner
+    const QRect selected = tabs.segment(0)->geometry();
+    EXPECT_TRUE(near(image.pixelColor(selected.left() + 2, selected.center().y()), DashboardPalette::accent.color()));
+    const QRect other = tabs.segment(3)->geometry();
+    EXPECT_TRUE(near(image.pixelColor(other.left() + 2, other.center().y()), DashboardPalette::subtleFill.color()));
+    // White text on the accent fill, secondary text elsewhere.
+    const auto countNear = [&](const QRect& box, QColor colour) {
+        int count = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) count += near(image.pixelColor(x, y), colour, 20) ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_GT(countNear(selected, Qt::white), 20);
+    EXPECT_GT(countNear(other, DashboardPalette::secondaryText.color()), 10);
+    EXPECT_EQ(countNear(other, DashboardPalette::accent.color()), 0);
+
+    // Too wide for its share: cut without shrinking, whole once it may shrink.
+    EXPECT_TRUE(tabs.segment(0)->displayedText().endsWith(QStringLiteral("…")));
+    tabs.setMinimumScaleFactor(0.7);
+    EXPECT_EQ(tabs.segment(0)->displayedText(), QStringLiteral("Temperature"));
+    EXPECT_LT(tabs.segment(0)->displayedFont().pointSizeF(), tabs.segment(0)->font().pointSizeF());
+    EXPECT_EQ(tabs.segment(1)->displayedFont(), tabs.segment(1)->font());
+
+    // Segments added later take the look too.
+    tabs.setTitles(titles.mid(0, 6));
+    tabs.setTitles(titles);
+    EXPECT_EQ(tabs.segment(6)->displayedText(), QStringLiteral("Battery"));
+    EXPECT_EQ(tabs.segment(6)->font(), tabs.segment(1)->font());
 }
 
 TEST_F(PageKitTest, SearchRowReportsTextAndClears) {

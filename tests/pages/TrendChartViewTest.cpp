@@ -173,6 +173,87 @@ TEST_F(TrendChartViewTest, TrailingLabelsAndDashedGrid) {
     EXPECT_GT(off, 20);
 }
 
+// Value labels on the trailing side, dashed time lines, faint solid value lines,
+// a mark without its ring and a symbol over the placeholder.
+TEST_F(TrendChartViewTest, TrailingLabelsGridStylesAndPlaceholderSymbol) {
+    const QRectF leading = chart.plotRect();
+    config.yLabelsTrailing = true;
+    config.xLabels = {{50, QStringLiteral("50")}};
+    config.yLabels = {{25, QStringLiteral("25%")}};
+    config.xGridStyle = {DashboardPalette::danger, 1, 1, {4, 5}};
+    config.yGridStyle = {DashboardPalette::accent, 0.28, 1, {}};
+    config.plotBorder = config.plotBackground;
+    config.placeholderSymbol = QStringLiteral("waveform.path.ecg");
+    chart.setConfig(config);
+    chart.setData({0, 100}, {TrendSeries{QStringLiteral("empty"), DashboardPalette::accent, 2, false,
+                                         {std::nullopt, std::nullopt}}});
+    const QRectF plot = chart.plotRect();
+    EXPECT_DOUBLE_EQ(plot.left(), 0);
+    EXPECT_GT(leading.left(), 0);
+    EXPECT_LT(plot.right(), chart.width() - 15);  // room for "25%" at the right
+
+    QImage image = rendered();
+    testing::saveRendering(image, QStringLiteral("trend-chart-trailing"));
+    // The label's ink lies right of the plot, none left of it.
+    const int labelY = static_cast<int>(chart.mapToPlot(0, 25).y());
+    const auto darkIn = [&](int from, int to) {
+        int dark = 0;
+        for (int y = labelY - 6; y <= labelY + 6; ++y) {
+            for (int x = from; x < to; ++x) dark += image.pixelColor(x, y).lightness() < 200 ? 1 : 0;
+        }
+        return dark;
+    };
+    EXPECT_GT(darkIn(static_cast<int>(plot.right()) + 2, chart.width()), 5);
+    EXPECT_EQ(darkIn(0, 3), 0);
+
+    // Along the dashed line: runs of 4 pixels of the line, 5 of the plot.
+    const int gridX = static_cast<int>(std::floor(chart.mapToPlot(50, 0).x()));
+    int on = 0;
+    int off = 0;
+    for (int y = static_cast<int>(plot.top()) + 20; y < static_cast<int>(plot.top()) + 56; ++y) {
+        const QColor colour = image.pixelColor(gridX, y);
+        if (near(colour, DashboardPalette::danger.color(), 10)) ++on;
+        if (near(colour, DashboardPalette::cardBackground.color(), 4)) ++off;
+    }
+    EXPECT_EQ(on, 16);
+    EXPECT_EQ(off, 20);
+    // The value line: the accent at 0.28 over the plot, solid along its length.
+    const int gridY = static_cast<int>(std::floor(chart.mapToPlot(0, 25).y()));
+    for (int x = 10; x < 60; ++x) {
+        EXPECT_TRUE(near(image.pixelColor(x, gridY), QColor(187, 221, 255), 6)) << x;
+    }
+    // The symbol's ink sits above the text, which is centred lower than without a symbol.
+    const QPoint centre = plot.center().toPoint();
+    int symbolInk = 0;
+    for (int y = centre.y() - 18; y < centre.y() - 4; ++y) {
+        for (int x = centre.x() - 8; x <= centre.x() + 8; ++x) symbolInk += image.pixelColor(x, y).lightness() < 200;
+    }
+    EXPECT_GT(symbolInk, 5);
+
+    // A ringless mark is the series colour to its edge.
+    TrendSeries line{QStringLiteral("cpu"), DashboardPalette::danger, 2, false, {50.0, 50.0}};
+    line.markNewest = true;
+    line.markSize = 12;
+    line.markRingWidth = 0;
+    chart.setData({0, 80}, {line});
+    image = rendered();
+    const QPointF newest = chart.mapToPlot(80, 50);
+    EXPECT_TRUE(near(image.pixelColor((newest + QPointF(0, -5)).toPoint()), DashboardPalette::danger.color(), 30));
+    line.markRingWidth = 1.5;
+    chart.setData({0, 80}, {line});
+    image = rendered();
+    EXPECT_FALSE(near(image.pixelColor((newest + QPointF(0, -5.5)).toPoint()), DashboardPalette::danger.color(), 30));
+
+    // A square end reaches past the first point's corner; a round one does not.
+    line = TrendSeries{QStringLiteral("cpu"), DashboardPalette::danger, 8, false, {50.0, 50.0}};
+    chart.setData({20, 80}, {line});
+    const QPoint corner = (chart.mapToPlot(20, 50) + QPointF(-3.5, -3.5)).toPoint();
+    EXPECT_TRUE(near(rendered().pixelColor(corner), DashboardPalette::danger.color(), 30));
+    line.roundCaps = true;
+    chart.setData({20, 80}, {line});
+    EXPECT_FALSE(near(rendered().pixelColor(corner), DashboardPalette::danger.color(), 60));
+}
+
 TEST_F(TrendChartViewTest, SeriesAreUpdatedInPlaceByID) {
     TrendSeries cpu{QStringLiteral("cpu"), DashboardPalette::accent, 2, false, {1.0, 2.0}};
     TrendSeries fan{QStringLiteral("fan"), DashboardPalette::success, 2, false, {3.0, 4.0}};

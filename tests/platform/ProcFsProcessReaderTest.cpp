@@ -1,9 +1,16 @@
 #include "platform/ProcFsProcessReader.h"
 
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <cmath>
 #include <limits>
 
@@ -290,6 +297,196 @@ TEST(ProcFsReaderLive, ProcessReapedAfterItsDirectoryWasOpened) {
     const auto after = reader.readProcess(*directory, child.pid());
     EXPECT_EQ(after.status, ProcessReadStatus::gone);
     EXPECT_FALSE(after.record);
+}
+
+}  // namespace
+}  // namespace quelvara
+
+namespace quelvara {
+namespace {
+
+// A child running as another user, after exec or without exec and not dumpable
+// (the files of its /proc directory then show root, the directory itself not).
+// The owner must give the same answer as the "Uid:" line in both.
+class OtherUserChild {
+public:
+    OtherUserChild(std::uint32_t uid, bool exec) {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            if (::syscall(SYS_setresuid, uid, uid, uid) != 0) ::_exit(126);
+            if (exec) ::execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
+            ::prctl(PR_SET_DUMPABLE, 0);  // as a credential change does by default
+            for (;;) ::pause();
+        }
+        for (int i = 0; i < 400; ++i) {  // until the new user shows in status
+            int error = 0;
+            ProcessReadStatus status{};
+            const auto directory = ProcFsProcessReader::system().openProcess(pid_, status);
+            const auto text = directory ? directory->readFile("status", error) : std::nullopt;
+            const auto parsed = text ? parseProcStatus(*text) : std::nullopt;
+            const bool exeReady = !exec || ProcFsProcessReader::system().executablePath(pid_) == "/usr/bin/sleep" ||
+                                  ProcFsProcessReader::system().executablePath(pid_) == "/bin/sleep";
+            if (parsed && parsed->effectiveUID == uid && exeReady) break;
+            ::usleep(5000);
+        }
+    }
+    ~OtherUserChild() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);  // our own unreaped child
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+TEST(ProcFsReaderLive, DirectoryOwnerAgreesWithTheStatusUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to start a process as another user";
+    const auto& reader = ProcFsProcessReader::system();
+    constexpr std::uint32_t kOther = 4242;
+    for (const bool exec : {true, false}) {
+        OtherUserChild child(kOther, exec);
+        ASSERT_GT(child.pid(), 0);
+        ProcessReadStatus status{};
+        const auto directory = reader.openProcess(child.pid(), status);
+        ASSERT_TRUE(directory);
+        int error = 0;
+        EXPECT_EQ(directory->owner(error), kOther) << exec;
+        struct stat file {};
+        ASSERT_EQ(::stat(("/proc/" + std::to_string(child.pid()) + "/status").c_str(), &file), 0);
+        EXPECT_EQ(file.st_uid, exec ? kOther : 0u) << "the files of a process that may not be dumped show root";
+        EXPECT_EQ(reader.readProcess(*directory, child.pid(), kOther).status, ProcessReadStatus::present) << exec;
+        EXPECT_EQ(reader.readProcess(*directory, child.pid(), 0u).status, ProcessReadStatus::otherUser) << exec;
+        EXPECT_EQ(reader.readProcess(*directory, child.pid(), 1000u).status, ProcessReadStatus::otherUser) << exec;
+    }
+}
+
+TEST(ProcFsReaderLive, KernelThreadsArePassedOverAfterStat) {
+    const auto& reader = ProcFsProcessReader::system();
+    int error = 0;
+    ProcessReadStatus status{};
+    const auto directory = reader.openProcess(2, status);  // kthreadd where the kernel runs one
+    const auto text = directory ? directory->readFile("stat", error) : std::nullopt;
+    const auto stat = text ? parseProcStat(*text) : std::nullopt;
+    if (!stat || !isKernelThread(*stat)) GTEST_SKIP() << "pid 2 is no kernel thread here";
+    const auto any = reader.readProcess(*directory, 2);
+    EXPECT_EQ(any.status, ProcessReadStatus::unreadable);  // no executable, as before
+    EXPECT_TRUE(any.kernelThread);
+    EXPECT_EQ(reader.readProcess(*directory, 2, 0u).status, ProcessReadStatus::unreadable);
+    EXPECT_EQ(reader.readProcess(*directory, 2, 1000u).status, ProcessReadStatus::otherUser);
+    EXPECT_FALSE(isKernelThread(*parseProcStat(statLine("12 (bash)"))));
+}
+
+// Kept files report the process gone once it is reaped, never another's values.
+TEST(ProcFsReaderLive, KeptFilesFollowTheirProcess) {
+    const auto& reader = ProcFsProcessReader::system();
+    testing::TestChildProcess child;
+    ASSERT_TRUE(child.waitUntilExecuted());
+    ProcessReadStatus status{};
+    auto directory = reader.openProcess(child.pid(), status);
+    ASSERT_TRUE(directory);
+    directory->keepFilesOpen();
+    ProcessReadBuffers buffers;
+    const auto first = reader.readProcess(*directory, child.pid(), std::nullopt, &buffers);
+    ASSERT_EQ(first.status, ProcessReadStatus::present);
+    const auto second = reader.readProcess(*directory, child.pid(), std::nullopt, &buffers);
+    ASSERT_EQ(second.status, ProcessReadStatus::present);
+    EXPECT_EQ(second.record->identity, first.record->identity);
+    EXPECT_EQ(second.record->name, "sleep");
+
+    ASSERT_EQ(::kill(child.pid(), SIGKILL), 0);
+    ASSERT_TRUE(child.reap());
+    EXPECT_EQ(reader.readProcess(*directory, child.pid(), std::nullopt, &buffers).status, ProcessReadStatus::gone);
+}
+
+// Files larger than the buffer, and the limit, read as with the plain read.
+TEST(ProcessDirectoryRead, WholeFileIntoAReusedBuffer) {
+    char pattern[] = "/tmp/quelvara-read-XXXXXX";
+    const std::filesystem::path root = ::mkdtemp(pattern);
+    std::filesystem::create_directory(root / "7");
+    std::string big;
+    for (int i = 0; i < 9000; ++i) big += static_cast<char>('a' + i % 26);
+    std::ofstream(root / "7" / "status", std::ios::binary) << big;
+    std::ofstream(root / "7" / "io", std::ios::binary) << "rchar: 1\n";
+    int error = 0;
+    auto directory = ProcessDirectory::open(root, 7, error);
+    ASSERT_TRUE(directory);
+    for (const bool kept : {false, true}) {
+        if (kept) directory->keepFilesOpen();
+        std::string buffer;
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(directory->readFileInto("status", buffer, error));
+            EXPECT_EQ(buffer, big);
+            ASSERT_TRUE(directory->readFileInto("io", buffer, error));
+            EXPECT_EQ(buffer, "rchar: 1\n");
+            ASSERT_TRUE(directory->readFileInto("status", buffer, error, 5000));
+            EXPECT_EQ(buffer, big.substr(0, 5000));
+        }
+        EXPECT_FALSE(directory->readFileInto("missing", buffer, error));
+        EXPECT_EQ(error, ENOENT);
+        EXPECT_TRUE(buffer.empty());
+    }
+    std::filesystem::remove_all(root);
+}
+
+}  // namespace
+}  // namespace quelvara
+
+namespace quelvara {
+namespace {
+
+TEST(ProcStatmParse, ResidentAndSharedPages) {
+    EXPECT_EQ(parseProcStatm("765 424 396 5 0 123 0\n"), (ProcStatm{424, 396}));
+    EXPECT_EQ(parseProcStatm("0 0 0 0 0 0 0"), (ProcStatm{0, 0}));
+    for (const char* bad : {"", "1 2 3", "765 424 396 5 0 123 0 9", "765 396 424 5 0 123 0", "7 a 3 5 0 1 0",
+                            "765 -4 3 5 0 123 0"}) {
+        EXPECT_FALSE(parseProcStatm(bad)) << bad;
+    }
+}
+
+TEST(ProcSwapsParse, AnAreaIsAnyLineAfterTheHeading) {
+    const std::string heading = "Filename\t\t\t\tType\t\tSize\t\tUsed\t\tPriority\n";
+    EXPECT_FALSE(listsSwapArea(heading));
+    EXPECT_FALSE(listsSwapArea(""));
+    EXPECT_FALSE(listsSwapArea(heading + "\n  \n"));
+    EXPECT_TRUE(listsSwapArea(heading + "/dev/zram0  partition\t8388604\t0\t100\n"));
+}
+
+// Without a swap area the cheaper reading (owner and statm) gives the record the
+// status line gives, for idle children of this test.
+TEST(ProcFsReaderLive, WithoutSwapStatmGivesTheStatusRecord) {
+    const auto& reader = ProcFsProcessReader::system();
+    if (reader.swapAreaListed()) GTEST_SKIP() << "this machine has swap: status is read";
+    testing::TestChildProcess first;
+    testing::TestChildProcess second;
+    for (const auto* child : {&first, &second}) {
+        ASSERT_TRUE(child->waitUntilExecuted());
+        ProcessReadStatus status{};
+        const auto directory = reader.openProcess(child->pid(), status);
+        ASSERT_TRUE(directory);
+        // A child that has just started may still be mapping its libraries: compare
+        // once two status reads around the cheap one agree.
+        ProcessReadResult plain;
+        ProcessReadResult cheap;
+        bool settled = false;
+        for (int i = 0; i < 200 && !settled; ++i) {
+            plain = reader.readProcess(*directory, child->pid(), ::geteuid());
+            cheap = reader.readProcess(*directory, child->pid(), ::geteuid(), nullptr, {.noSwapArea = true});
+            const auto again = reader.readProcess(*directory, child->pid(), ::geteuid());
+            ASSERT_EQ(plain.status, ProcessReadStatus::present);
+            ASSERT_EQ(cheap.status, ProcessReadStatus::present);
+            settled = again.record->residentBytes == plain.record->residentBytes;
+            if (!settled) ::usleep(10'000);
+        }
+        ASSERT_TRUE(settled);
+        EXPECT_EQ(cheap.record->residentBytes, plain.record->residentBytes);
+        EXPECT_EQ(cheap.record->userID, plain.record->userID);
+        EXPECT_EQ(cheap.record->identity, plain.record->identity);
+        EXPECT_EQ(reader.readProcess(*directory, child->pid(), 4242u, nullptr, {.noSwapArea = true}).status,
+                  ProcessReadStatus::otherUser);
+    }
 }
 
 }  // namespace

@@ -4,7 +4,11 @@
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <map>
+
+#include "platform/TestChildProcess.h"
 
 namespace quelvara {
 namespace {
@@ -119,6 +123,139 @@ TEST_F(SystemProcessMetricReaderTest, ThisMachineListsTheTestProcess) {
     EXPECT_EQ(self->name, base.substr(0, 15));  // the kernel keeps 15 bytes of the name
 }
 
+// A writable copy of the fixture tree, to change a process between two reads.
+class ChangingTree {
+public:
+    ChangingTree() {
+        char pattern[] = "/tmp/quelvara-proc-XXXXXX";
+        root_ = ::mkdtemp(pattern);
+        std::filesystem::copy(kFixture, root_,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
+    }
+    ~ChangingTree() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+    const std::filesystem::path& root() const { return root_; }
+
+    void write(const std::string& file, const std::string& content) {
+        std::ofstream(root_ / file, std::ios::binary | std::ios::trunc) << content;
+    }
+    void link(const std::string& file, const std::string& target) {
+        std::filesystem::remove(root_ / file);
+        std::filesystem::create_symlink(target, root_ / file);
+    }
+    // Pid 100 as another process: name, start ticks and every identity value new.
+    void replaceProcess100(const std::string& name, const std::string& startTicks, const std::string& exe) {
+        write("100/stat", "100 (" + name + ") S 1 100 100 0 -1 4194560 500 0 0 0 250 50 0 0 20 0 1 0 " +
+                              startTicks + " 123456789 300 18446744073709551615 0 0 0 0 0 0 0 0 0 0 0 0 17 0 0 0 0 0 0");
+        write("100/cmdline", std::string("ruby\0server.rb\0", 15));
+        link("100/cwd", "/home/alice/code/shop");
+        link("100/exe", exe);
+    }
+
+private:
+    std::filesystem::path root_;
+};
+
+const RawProcessMetric* findPID(const std::vector<RawProcessMetric>& records, std::int32_t pid) {
+    for (const auto& r : records) {
+        if (r.identity.pid == pid) return &r;
+    }
+    return nullptr;
+}
+
+// What is kept per identity (summary, project, bundle) never passes to a new
+// process that got the pid, whether its start time, executable or name differ.
+TEST_F(SystemProcessMetricReaderTest, KeptValuesNeverSurviveAnotherIdentity) {
+    struct Case {
+        const char* what;
+        std::string name, startTicks, exe;
+    };
+    const Case cases[] = {
+        {"pid reused: new start time", "ruby", "99999", "/opt/Shop.app/bin/ruby"},
+        {"same start, another executable", "ruby", "12345", "/opt/Shop.app/bin/ruby"},
+        {"exec: same start and path, new name", "ruby", "12345", "/usr/bin/python3"},
+    };
+    for (const auto& c : cases) {
+        ChangingTree tree;
+        SystemProcessMetricReader reader(ProcFsProcessReader(tree.root(), 100), 1000);
+        const Date at = dateFromSecondsSince1970(1.7e9 + 500);
+        const auto before = reader.readProcesses(at);
+        ASSERT_NE(findPID(before, 100), nullptr);
+        EXPECT_EQ(findPID(before, 100)->command, RedactedCommandSummary("python3", "app"));
+
+        tree.replaceProcess100(c.name, c.startTicks, c.exe);
+        const auto after = reader.readProcesses(at + Seconds(2));
+        const RawProcessMetric* process = findPID(after, 100);
+        ASSERT_NE(process, nullptr) << c.what;
+        EXPECT_EQ(process->name, c.name) << c.what;
+        EXPECT_EQ(process->identity.executablePath, c.exe) << c.what;
+        EXPECT_EQ(process->command,
+                  RedactedCommandSummary::make(c.exe, {"ruby", "server.rb"}, std::string("/home/alice/code/shop")))
+            << c.what;
+        EXPECT_EQ(process->command.project, "shop") << c.what;
+        EXPECT_EQ(process->applicationPath, SystemProcessMetricReader::applicationPath(c.exe)) << c.what;
+        // A read without kept values agrees.
+        EXPECT_EQ(reader.readProcess(100, at + Seconds(2)), *process) << c.what;
+    }
+}
+
+// The same identity retitled: the kept summary serves until its refresh comes
+// round, at the latest after one refresh period.
+TEST_F(SystemProcessMetricReaderTest, SameIdentityIsReadAgainWithinTheRefreshPeriod) {
+    ChangingTree tree;
+    SystemProcessMetricReader reader(ProcFsProcessReader(tree.root(), 100), 1000);
+    Date at = dateFromSecondsSince1970(1.7e9 + 500);
+    ASSERT_EQ(findPID(reader.readProcesses(at), 100)->command, RedactedCommandSummary("python3", "app"));
+    tree.write("100/cmdline", std::string("python3\0manage.py\0", 18));
+    tree.link("100/cwd", "/home/alice/code/site");
+
+    std::uint64_t reads = 0;
+    RedactedCommandSummary seen;
+    while (reads < SystemProcessMetricReader::summaryRefreshTicks) {
+        ++reads;
+        seen = findPID(reader.readProcesses(at += Seconds(2)), 100)->command;
+        if (seen.project == "site") break;
+    }
+    EXPECT_EQ(seen, RedactedCommandSummary::make("/usr/bin/python3", {"python3", "manage.py"},
+                                                 std::string("/home/alice/code/site")));
+    EXPECT_LE(reads, SystemProcessMetricReader::summaryRefreshTicks);
+    // Only listed processes are kept.
+    EXPECT_EQ(reader.cachedIdentityCount(), 4u);
+}
+
+// Kept directories follow their own process: once it has ended its pid leaves the
+// listing and the kept values and descriptors go with it.
+TEST_F(SystemProcessMetricReaderTest, KeptDirectoriesGoWithTheirProcess) {
+    SystemProcessMetricReader reader;
+    testing::TestChildProcess child;
+    ASSERT_TRUE(child.waitUntilExecuted());
+    const auto first = reader.readProcesses(currentDate());
+    ASSERT_NE(findPID(first, child.pid()), nullptr);
+    EXPECT_GT(reader.keptDirectoryCount(), 0u);
+    EXPECT_TRUE(reader.keepsDirectoryOf(child.pid()));
+    const auto second = reader.readProcesses(currentDate());
+    ASSERT_NE(findPID(second, child.pid()), nullptr);
+    EXPECT_EQ(findPID(second, child.pid())->identity, findPID(first, child.pid())->identity);
+    EXPECT_EQ(findPID(second, child.pid())->command, findPID(first, child.pid())->command);
+
+    ASSERT_EQ(::kill(child.pid(), SIGKILL), 0);
+    ASSERT_TRUE(child.reap());
+    const auto third = reader.readProcesses(currentDate());
+    EXPECT_EQ(findPID(third, child.pid()), nullptr);
+    // Other processes of the machine may come and go meanwhile: only the child's is checked.
+    EXPECT_FALSE(reader.keepsDirectoryOf(child.pid()));
+    EXPECT_LE(reader.keptDirectoryCount(), reader.cachedIdentityCount());
+
+    // Without a budget nothing is kept open, and the records are the same.
+    SystemProcessMetricReader unkept;
+    unkept.setDescriptorBudget(0);
+    unkept.readProcesses(currentDate());
+    EXPECT_EQ(unkept.keptDirectoryCount(), 0u);
+    EXPECT_EQ(findPID(unkept.readProcesses(currentDate()), ::getpid())->identity,
+              findPID(reader.readProcesses(currentDate()), ::getpid())->identity);
+}
 
 // The same machine read twice: the second read comes from a later tree.
 class TwoTreeReader final : public RawProcessMetricReading {

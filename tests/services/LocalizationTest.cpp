@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <limits>
+#include <mutex>
 #include <thread>
 
 #include "LocalizationTestSupport.h"
@@ -111,6 +112,84 @@ TEST_F(LocalizedTest, ChangingTheLanguageTakesEffectAtTheNextCall) {
     EXPECT_EQ(localizedFormat("%d 分钟", {std::int64_t{5}}), "5 min");
     defaults->remove("interfaceLanguage");
     EXPECT_EQ(localizedFormat("%d 分钟", {std::int64_t{5}}), "5 分钟");
+}
+
+// Services that count writes and changes: the language and its number locale are
+// worked out once and again only after a change, a write or a replacement.
+class CountingLocaleService final : public LocaleService {
+public:
+    std::optional<std::uint64_t> revision() const override { return revision_.load(); }
+    NumberFormatLocale numberLocale(std::string_view code) const override {
+        ++numberLocaleCalls;
+        return code == "en" ? NumberFormatLocale{",", "."} : NumberFormatLocale{};
+    }
+    std::vector<std::string> preferredLanguages() const override {
+        ++preferredCalls;
+        std::lock_guard lock(mutex_);
+        return preferred_;
+    }
+    void prefer(std::vector<std::string> languages) {
+        {
+            std::lock_guard lock(mutex_);
+            preferred_ = std::move(languages);
+        }
+        ++revision_;
+    }
+    mutable std::atomic<int> numberLocaleCalls{0};
+    mutable std::atomic<int> preferredCalls{0};
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> preferred_{"zh-CN"};
+    std::atomic<std::uint64_t> revision_{0};
+};
+
+class CountingDefaults final : public UserDefaults {
+public:
+    std::optional<std::string> string(std::string_view key) const override {
+        ++reads;
+        return values.string(key);
+    }
+    void setString(std::string_view key, std::string value) override { values.setString(key, std::move(value)); }
+    void remove(std::string_view key) override { values.remove(key); }
+    std::optional<std::uint64_t> revision() const override { return values.revision(); }
+    InMemoryUserDefaults values;
+    mutable std::atomic<int> reads{0};
+};
+
+TEST_F(LocalizedTest, LanguageAndNumberLocaleAreResolvedOnceUntilSomethingChanges) {
+    writeTable("en", "a.strings", "\"%.1f 秒\" = \"%.1f s\";\n");
+    auto counting = std::make_shared<CountingLocaleService>();
+    auto stored = std::make_shared<CountingDefaults>();
+    setLocaleService(counting);
+    setStandardUserDefaults(stored);
+
+    EXPECT_EQ(localizedFormat("%.1f 秒", {1.5}), "1.5 秒");
+    const int reads = stored->reads, preferred = counting->preferredCalls, numbers = counting->numberLocaleCalls;
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(localizedFormat("%.1f 秒", {1.5}), "1.5 秒");
+        EXPECT_EQ(localized("%.1f 秒"), "%.1f 秒");
+    }
+    EXPECT_EQ(stored->reads, reads);
+    EXPECT_EQ(counting->preferredCalls, preferred);
+    EXPECT_EQ(counting->numberLocaleCalls, numbers);
+
+    // The user's preferred languages change: English, with its decimal comma here.
+    counting->prefer({"en-GB"});
+    EXPECT_EQ(localizedFormat("%.1f 秒", {1.5}), "1,5 s");
+    // The stored preference wins over the system's.
+    stored->setString("interfaceLanguage", "zh-Hans");
+    EXPECT_EQ(localizedFormat("%.1f 秒", {1.5}), "1.5 秒");
+    stored->setString("interfaceLanguage", "en");
+    EXPECT_EQ(localized("%.1f 秒"), "%.1f s");
+    // Other services in place: resolved again from them.
+    auto others = std::make_shared<InMemoryUserDefaults>();
+    others->setString("interfaceLanguage", "zh-Hans");
+    setStandardUserDefaults(others);
+    EXPECT_EQ(localized("%.1f 秒"), "%.1f 秒");
+    setLocaleService(locale);
+    others->setString("interfaceLanguage", "en");
+    EXPECT_EQ(localizedFormat("%.1f 秒", {1.5}), "1,5 s");  // the fake's English separators
 }
 
 TEST_F(LocalizedTest, FormatUsesTheEntryOnlyWhenItsPlaceholdersMatchTheKey) {

@@ -12,6 +12,7 @@
 #include "shell/CompositionRoot.h"
 #include "shell/DashboardView.h"
 #include "shell/QuelvaraAppDelegate.h"
+#include "shell/common/DashboardSection.h"
 
 namespace quelvara {
 namespace {
@@ -84,6 +85,20 @@ TEST_F(HardwareMonitorComposition, AProcessorDriverGivesARealTemperatureEverywhe
         << temperatureRow.join('|').toStdString();
     const QStringList fanRow = dataSourceRow(*delegate, "fan");
     EXPECT_TRUE(fanRow.contains(QStringLiteral("hwmon thinkpad fan sensors（只读）"))) << fanRow.join('|').toStdString();
+
+    // The overview's temperature card and the evidence panel's system row.
+    DashboardView* window = delegate->dashboardWindow();
+    window->setSelectedSection(DashboardSection::overview);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    auto* card = testing::findNamed(*window, "liveMetric-temperature");
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(labelTexts(*card).contains(QStringLiteral("62.0°C"))) << labelTexts(*card).join('|').toStdString();
+    window->setSelectedSection(DashboardSection::liveDiagnosis);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    auto* system = testing::findNamed(*window, "diagnosisScope-system");
+    ASSERT_NE(system, nullptr);
+    EXPECT_TRUE(labelTexts(*system).join('|').contains(QStringLiteral("温度 62.0°C")))
+        << labelTexts(*system).join('|').toStdString();
     delegate->applicationWillTerminate();
 }
 

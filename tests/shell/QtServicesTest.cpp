@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -151,3 +152,44 @@ TEST(QtLocaleService, InterfaceLanguagesUseTheirOwnSeparators) {
     }
     EXPECT_EQ(service.systemNumberLocale(), numberFormatLocale(QLocale::system()));
 }
+
+namespace quelvara {
+namespace {
+
+// Kept answers go when the system locale changes, announced to the application.
+TEST(QtLocaleService, KeptAnswersGoWithALocaleChange) {
+    QtLocaleService service;
+    const auto before = service.revision();
+    ASSERT_TRUE(before);
+    EXPECT_EQ(service.numberLocale("en"), service.numberLocale("en"));
+    EXPECT_EQ(service.preferredLanguages(), service.preferredLanguages());
+    EXPECT_EQ(service.revision(), before);
+
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+    const auto afterEvent = service.revision();
+    EXPECT_NE(afterEvent, before);
+    service.systemLocaleChanged();
+    EXPECT_NE(service.revision(), afterEvent);
+    EXPECT_EQ(service.systemNumberLocale(), numberFormatLocale(QLocale::system()));
+    std::vector<std::string> languages;
+    for (const QString& language : QLocale::system().uiLanguages()) languages.push_back(language.toStdString());
+    EXPECT_EQ(service.preferredLanguages(), languages);
+}
+
+TEST(QSettingsUserDefaults, EveryWriteMovesTheRevisionOn) {
+    QTemporaryDir folder;
+    QSettingsUserDefaults defaults(folder.filePath("q.ini"));
+    const auto first = defaults.revision();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(defaults.string("interfaceLanguage"), std::nullopt);
+    EXPECT_EQ(defaults.revision(), first);
+    defaults.setString("interfaceLanguage", "en");
+    const auto second = defaults.revision();
+    EXPECT_NE(second, first);
+    defaults.remove("interfaceLanguage");
+    EXPECT_NE(defaults.revision(), second);
+}
+
+}  // namespace
+}  // namespace quelvara

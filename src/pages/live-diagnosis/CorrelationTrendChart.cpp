@@ -85,6 +85,7 @@ std::vector<TrendSeries> correlationChartSeries(const CorrelationSeriesValues& v
     cpu.id = QStringLiteral("CPU");
     cpu.color = DashboardPalette::danger;
     cpu.lineWidth = 2.5;
+    cpu.roundCaps = true;
     cpu.values = values.cpu;
     cpu.fillArea = true;
     cpu.fillTopOpacity = 0.16;
@@ -97,6 +98,7 @@ std::vector<TrendSeries> correlationChartSeries(const CorrelationSeriesValues& v
     temperature.id = QStringLiteral("temperature");
     temperature.color = DashboardPalette::warning;
     temperature.lineWidth = 2.3;
+    temperature.roundCaps = true;
     temperature.values = values.temperature;
     temperature.markNewest = !values.temperature.empty() && values.temperature.back().has_value();
     temperature.markSize = markDiameter(30);

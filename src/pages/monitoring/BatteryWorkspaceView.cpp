@@ -12,6 +12,7 @@
 #include "shell/common/DashboardSymbols.h"
 #include "shell/common/DashboardText.h"
 #include "shell/common/DashboardWidgetStyle.h"
+#include "shell/common/OneLineLabel.h"
 
 namespace quelvara {
 namespace {
@@ -30,7 +31,11 @@ BatteryFieldCard::BatteryFieldCard(QWidget* parent) : DashboardCard(DashboardCar
     body()->setContentsMargins(12, 12, 12, 12);
     body()->setSpacing(5);
     title_ = plainLabel({}, 11, QFont::Medium, DashboardPalette::tertiaryText);
-    value_ = plainLabel({}, 17, QFont::DemiBold, DashboardPalette::primaryText);
+    auto* value = new OneLineLabel;
+    value->setFont(systemFont(17, QFont::DemiBold));
+    value->setMinimumScaleFactor(0.8);
+    setTextColor(*value, DashboardPalette::primaryText);
+    value_ = value;
     reason_ = plainLabel({}, 10, QFont::Normal, DashboardPalette::secondaryText);
     reason_->setWordWrap(true);
     reason_->setMaximumHeight(reason_->fontMetrics().lineSpacing() * 2 + 2);

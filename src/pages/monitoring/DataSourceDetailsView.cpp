@@ -1,5 +1,6 @@
 #include "pages/monitoring/DataSourceDetailsView.h"
 
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QResizeEvent>
@@ -118,6 +119,25 @@ void DataSourceRowCard::applyTwoLineFields() {
 void DataSourceRowCard::resizeEvent(QResizeEvent* event) {
     DashboardCard::resizeEvent(event);
     applyTwoLineFields();  // the cut follows the width the fields now have
+}
+
+QDialog* DataSourceDetailsView::present(QWidget* window, DashboardStore& store, DashboardStoreAdapter& adapter,
+                                        const QString& objectName, QObject* receiver, std::function<void()> closed) {
+    auto* sheet = new QDialog(window);
+    sheet->setObjectName(objectName);
+    sheet->setWindowTitle(localizedQString("数据来源与兼容性"));
+    sheet->setWindowModality(Qt::WindowModal);
+    auto* column = new QVBoxLayout(sheet);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* details = new DataSourceDetailsView(store, adapter);
+    column->addWidget(details);
+    sheet->resize(details->sizeHint());
+    connect(details, &DataSourceDetailsView::dismissRequested, sheet, &QDialog::reject);
+    // The receiver may be gone by then (a page replaced while the sheet is open).
+    if (closed) connect(sheet, &QDialog::finished, receiver, std::move(closed));
+    connect(sheet, &QDialog::finished, sheet, &QObject::deleteLater);
+    sheet->open();
+    return sheet;
 }
 
 DataSourceDetailsView::DataSourceDetailsView(DashboardStore& store, DashboardStoreAdapter& adapter, QWidget* parent)

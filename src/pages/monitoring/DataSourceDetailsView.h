@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "pages/monitoring/DataSourceSheetPresentation.h"
 #include "shell/common/DashboardCard.h"
 
+class QDialog;
 class QLabel;
 class QVBoxLayout;
 
@@ -55,6 +57,12 @@ class DataSourceDetailsView : public QWidget {
 public:
     DataSourceDetailsView(DashboardStore& store, DashboardStoreAdapter& adapter, QWidget* parent = nullptr);
     ~DataSourceDetailsView() override;
+
+    // Opens the sheet window-modally over `window` (open(), no nested loop); `closed`
+    // runs once when it goes, however it is dismissed, unless `receiver` is gone by
+    // then. The dialog deletes itself.
+    static QDialog* present(QWidget* window, DashboardStore& store, DashboardStoreAdapter& adapter,
+                            const QString& objectName, QObject* receiver, std::function<void()> closed);
 
     QSize sizeHint() const override { return {760, 640}; }
     QSize minimumSizeHint() const override { return {720, 560}; }

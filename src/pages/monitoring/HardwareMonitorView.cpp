@@ -58,6 +58,8 @@ HardwareMonitorView::HardwareMonitorView(const DashboardPageContext& context, Ha
     tabs_ = new SegmentedSwitch({}, 0);
     tabs_->setObjectName(QStringLiteral("hardwareCategoryTabs"));
     tabs_->setFixedSize(604, 40);
+    tabs_->setLook(SegmentedSwitchLook::filled);
+    tabs_->setMinimumScaleFactor(0.7);  // long English titles shrink before they are cut
     connect(tabs_, &SegmentedSwitch::selectionChanged, this, [this](int index) {
         if (index >= 0 && index < static_cast<int>(visible_.size())) {
             selectCategory(visible_[static_cast<std::size_t>(index)]);
@@ -174,23 +176,10 @@ void HardwareMonitorView::applyLayout() {
 void HardwareMonitorView::showDataSourceDetails() {
     if (sheet_) return;
     isShowingDataSourceDetails_ = true;
-    auto* sheet = new QDialog(window());
-    sheet->setObjectName(QStringLiteral("hardware-data-source-sheet"));
-    sheet->setWindowTitle(localizedQString("数据来源与兼容性"));
-    sheet->setWindowModality(Qt::WindowModal);
-    auto* sheetLayout = new QVBoxLayout(sheet);
-    sheetLayout->setContentsMargins(0, 0, 0, 0);
-    auto* details = new DataSourceDetailsView(store(), adapter());
-    sheetLayout->addWidget(details);
-    sheet->resize(760, 640);
-    connect(details, &DataSourceDetailsView::dismissRequested, sheet, &QDialog::reject);
-    connect(sheet, &QDialog::finished, this, [this, sheet] {
+    sheet_ = DataSourceDetailsView::present(window(), store(), adapter(), QStringLiteral("hardware-data-source-sheet"), this, [this] {
         isShowingDataSourceDetails_ = false;
         sheet_ = nullptr;
-        sheet->deleteLater();
     });
-    sheet_ = sheet;
-    sheet->open();
 }
 
 }  // namespace quelvara

@@ -63,6 +63,8 @@ HardwareSummaryRow::HardwareSummaryRow(QWidget* parent) : QWidget(parent) {
     badge_->setObjectName(QStringLiteral("hardwareSummary-status"));
     badge_->setShowsDot(true);
     badge_->setFont(systemFont(12, QFont::Medium));
+    badge_->setDotMetrics(7, 6);
+    badge_->setCornerRadius(10);
     texts->addStretch(1);
     texts->addWidget(caption_);
     texts->addWidget(value_);
@@ -84,6 +86,7 @@ HardwareSummaryRow::HardwareSummaryRow(QWidget* parent) : QWidget(parent) {
         value->setTextFormat(Qt::PlainText);
         value->setObjectName(QString::fromLatin1(id));
         value->setFont(systemFont(valueSize, QFont::DemiBold));
+        value->setMinimumScaleFactor(0.75);
         setTextColor(*value, DashboardPalette::primaryText);
         stack->addWidget(value);
         auto* caption = plainLabel(localizedQString(captionKey), 12, QFont::Normal, DashboardPalette::secondaryText);

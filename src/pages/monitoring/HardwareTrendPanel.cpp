@@ -64,10 +64,15 @@ void HardwareTrendPanel::update(HardwareCategory category, const std::vector<Har
         config.yMax = axis.upper;
         for (double x : {0.0, 30.0, 60.0}) config.xLabels.push_back({x, toQString(hardwareTimeAxisLabel(x))});
         for (double y : axis.ticks) config.yLabels.push_back({y, toQString(hardwareValueAxisLabel(category, y))});
+        // Dashed time lines in the border colour; solid, faint value lines; values on the trailing side.
+        config.xGridStyle = {DashboardPalette::border, 1, 1, {4, 5}};
+        config.yGridStyle = {DashboardPalette::tertiaryText, 0.28, 1, {}};
+        config.yLabelsTrailing = true;
         config.plotBackground = DashboardPalette::insetFill;
         config.plotBorder = DashboardPalette::insetFill;
         config.plotCornerRadius = 12;
         config.placeholder = toQString(hardwareTrendPlaceholder(category));
+        config.placeholderSymbol = QStringLiteral("waveform.path.ecg");
         chart_->setConfig(config);
         configuredCategory_ = category;
         configuredAxis_ = axis;
@@ -77,6 +82,7 @@ void HardwareTrendPanel::update(HardwareCategory category, const std::vector<Har
     line.id = QString::fromLatin1(caseName(category).data(), static_cast<int>(caseName(category).size()));
     line.color = tint;
     line.lineWidth = 2.5;
+    line.roundCaps = true;
     line.fillArea = true;
     line.fillTopOpacity = 0.18;
     line.fillBottomOpacity = 0.01;
@@ -84,6 +90,7 @@ void HardwareTrendPanel::update(HardwareCategory category, const std::vector<Har
     // The dot sits on the newest point only; a newest point without a value has none.
     line.markNewest = !points.empty() && hardwareSeriesValue(category, points.back()).has_value();
     line.markSize = std::sqrt(38.0);  // a symbol area of 38 square points
+    line.markRingWidth = 0;
     line.values.reserve(points.size());
     x_.clear();
     x_.reserve(points.size());

@@ -1,6 +1,8 @@
 #include "platform/qt/QtServices.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QEvent>
 #include <QLocale>
 #include <QMetaObject>
 #include <QThread>
@@ -56,26 +58,106 @@ void QSettingsUserDefaults::setString(std::string_view key, std::string value) {
     std::lock_guard lock(mutex_);
     settings_->setValue(toQString(key), QString::fromStdString(value));
     settings_->sync();
+    ++writes_;
 }
 
 void QSettingsUserDefaults::remove(std::string_view key) {
     std::lock_guard lock(mutex_);
     settings_->remove(toQString(key));
     settings_->sync();
+    ++writes_;
 }
 
-NumberFormatLocale QtLocaleService::systemNumberLocale() const { return numberFormatLocale(QLocale::system()); }
+std::optional<std::uint64_t> QSettingsUserDefaults::revision() const {
+    std::lock_guard lock(mutex_);
+    return writes_;
+}
+
+struct QtLocaleService::Cache {
+    std::mutex mutex;
+    std::uint64_t revision = 0;
+    std::optional<QLocale> system;
+    std::optional<NumberFormatLocale> systemNumbers;
+    std::map<std::string, NumberFormatLocale, std::less<>> numbers;
+    std::optional<std::vector<std::string>> preferred;
+
+    void clear() {
+        std::lock_guard lock(mutex);
+        ++revision;
+        system.reset();
+        systemNumbers.reset();
+        numbers.clear();
+        preferred.reset();
+    }
+    QLocale systemLocaleLocked() {
+        if (!system) system = QLocale::system();
+        return *system;
+    }
+};
+
+namespace {
+
+// Drops the kept locale facts when the application hears of a new system locale.
+class LocaleChangeWatcher final : public QObject {
+public:
+    LocaleChangeWatcher(std::weak_ptr<QtLocaleService::Cache> cache, QObject* parent)
+        : QObject(parent), cache_(std::move(cache)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parent() && event->type() == QEvent::LocaleChange) {
+            if (const auto cache = cache_.lock()) cache->clear();
+        }
+        return false;
+    }
+
+private:
+    std::weak_ptr<QtLocaleService::Cache> cache_;
+};
+
+}  // namespace
+
+QtLocaleService::QtLocaleService() : cache_(std::make_shared<Cache>()) {
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application != nullptr && QThread::currentThread() == application->thread()) {
+        application->installEventFilter(new LocaleChangeWatcher(cache_, application));
+    }
+}
+
+std::optional<std::uint64_t> QtLocaleService::revision() const {
+    std::lock_guard lock(cache_->mutex);
+    return cache_->revision;
+}
+
+void QtLocaleService::systemLocaleChanged() { cache_->clear(); }
+
+NumberFormatLocale QtLocaleService::systemNumberLocale() const {
+    std::lock_guard lock(cache_->mutex);
+    if (!cache_->systemNumbers) cache_->systemNumbers = numberFormatLocale(cache_->systemLocaleLocked());
+    return *cache_->systemNumbers;
+}
 
 NumberFormatLocale QtLocaleService::numberLocale(std::string_view localeIdentifier) const {
-    return numberFormatLocale(QLocale(localeIdentifier == "en" ? QString("en_US") : QString("zh_CN")));
+    std::lock_guard lock(cache_->mutex);
+    const auto found = cache_->numbers.find(localeIdentifier);
+    if (found != cache_->numbers.end()) return found->second;
+    const NumberFormatLocale numbers =
+        numberFormatLocale(QLocale(localeIdentifier == "en" ? QString("en_US") : QString("zh_CN")));
+    // Callers pass the two interface languages; the bound only guards against others.
+    if (cache_->numbers.size() >= 16) cache_->numbers.clear();
+    cache_->numbers.emplace(std::string(localeIdentifier), numbers);
+    return numbers;
 }
 
 std::vector<std::string> QtLocaleService::preferredLanguages() const {
-    std::vector<std::string> languages;
-    for (const QString& language : QLocale::system().uiLanguages()) {
-        languages.push_back(language.toStdString());
+    std::lock_guard lock(cache_->mutex);
+    if (!cache_->preferred) {
+        std::vector<std::string> languages;
+        for (const QString& language : cache_->systemLocaleLocked().uiLanguages()) {
+            languages.push_back(language.toStdString());
+        }
+        cache_->preferred = std::move(languages);
     }
-    return languages;
+    return *cache_->preferred;
 }
 
 std::string QtLocaleService::timeOfDay(Date date) const {
@@ -91,7 +173,10 @@ std::string QtLocaleService::dateTimeText(Date date) const {
     if (!std::isfinite(ms)) {
         return {};
     }
-    const QLocale locale = QLocale::system();
+    const QLocale locale = [&] {
+        std::lock_guard lock(cache_->mutex);
+        return cache_->systemLocaleLocked();
+    }();
     const QDateTime local = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms));
     // The short time format of most locales has no seconds; the header shows them.
     QString timeFormat = locale.timeFormat(QLocale::ShortFormat);

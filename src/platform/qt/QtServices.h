@@ -3,7 +3,12 @@
 #include <QLocale>
 #include <QObject>
 #include <QSettings>
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 #include <mutex>
 
 #include "services/LocaleService.h"
@@ -21,23 +26,37 @@ public:
     std::optional<std::string> string(std::string_view key) const override;
     void setString(std::string_view key, std::string value) override;
     void remove(std::string_view key) override;
+    std::optional<std::uint64_t> revision() const override;
 
 private:
     mutable std::mutex mutex_;  // QSettings is reentrant, not thread-safe
     std::unique_ptr<QSettings> settings_;
+    std::uint64_t writes_ = 0;
 };
 
 // The separators and grouping of a QLocale, as the plain C++ formatters use them.
 NumberFormatLocale numberFormatLocale(const QLocale& locale);
 
-// Locale facts from QLocale.
+// Locale facts from QLocale, each worked out once and kept until the system
+// locale changes: `systemLocaleChanged` (called on the application's
+// QEvent::LocaleChange when a QCoreApplication exists at construction) drops
+// them and moves the revision on. Thread-safe.
 class QtLocaleService final : public LocaleService {
 public:
+    QtLocaleService();
+    std::optional<std::uint64_t> revision() const override;
     NumberFormatLocale systemNumberLocale() const override;
     NumberFormatLocale numberLocale(std::string_view localeIdentifier) const override;
     std::vector<std::string> preferredLanguages() const override;
     std::string timeOfDay(Date date) const override;
     std::string dateTimeText(Date date) const override;
+
+    void systemLocaleChanged();
+
+    struct Cache;
+
+private:
+    std::shared_ptr<Cache> cache_;
 };
 
 // Runs jobs, posted from any thread, on the Qt event loop of the thread that

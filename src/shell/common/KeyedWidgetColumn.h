@@ -36,12 +36,19 @@ public:
     bool isAnimated() const { return animated_; }
 
     void sync(const std::vector<std::string>& ids, const Make& make, const Update& update) {
-        std::vector<std::pair<RowWidget*, QPoint>> moved;
         std::unordered_set<std::string> wanted;
         std::vector<std::string> order;
         order.reserve(ids.size());
         for (const auto& id : ids) {
             if (wanted.insert(id).second) order.push_back(id);  // a repeated id counts once
+        }
+        // Where the kept rows stand before a new sequence: a row that changes place
+        // because others left or arrived slides too, not only one that was moved.
+        std::vector<std::pair<RowWidget*, QPoint>> kept;
+        if (animated_ && order != ids_) {
+            for (const auto& [id, row] : rows_) {
+                if (wanted.count(id) && row->isVisible()) kept.emplace_back(row, row->pos());
+            }
         }
         for (auto it = rows_.begin(); it != rows_.end();) {
             if (wanted.count(it->first)) {
@@ -49,6 +56,7 @@ public:
                 continue;
             }
             QWidget* gone = it->second;
+            slides_.erase(gone);
             layout_->removeWidget(gone);
             gone->hide();
             gone->deleteLater();
@@ -65,26 +73,29 @@ public:
             }
             const int position = firstIndex_ + static_cast<int>(i);
             if (layout_->indexOf(row) != position) {
-                const int before = layout_->indexOf(row);
-                if (animated_ && before >= 0 && row->isVisible()) moved.emplace_back(row, row->pos());
                 layout_->removeWidget(row);
                 layout_->insertWidget(position, row);
             }
             update(row, i);
         }
         ids_ = std::move(order);
-        if (moved.empty()) return;
-        // Place everything now, then let each moved row slide from where it was.
+        if (kept.empty()) return;
+        // Place everything now, then let each row that changed place slide from where it was.
         layout_->activate();
-        for (const auto& [row, from] : moved) {
+        for (const auto& [row, from] : kept) {
             const QPoint to = row->pos();
+            QPropertyAnimation*& slide = slides_[row];
+            if (slide) slide->stop();  // one still running continues from where the row is
             if (from == to) continue;
-            auto* slide = new QPropertyAnimation(row, "pos", row);
-            slide->setDuration(kMoveMilliseconds);
-            slide->setEasingCurve(QEasingCurve::OutCubic);
+            if (!slide) {
+                slide = new QPropertyAnimation(row, "pos", row);  // one per row, reused
+                slide->setDuration(kMoveMilliseconds);
+                slide->setEasingCurve(QEasingCurve::OutCubic);
+            }
             slide->setStartValue(from);
             slide->setEndValue(to);
-            slide->start(QAbstractAnimation::DeleteWhenStopped);
+            row->move(from);
+            slide->start();
         }
     }
 
@@ -100,6 +111,7 @@ private:
     int firstIndex_;
     bool animated_ = false;
     std::unordered_map<std::string, RowWidget*> rows_;
+    std::unordered_map<QWidget*, QPropertyAnimation*> slides_;  // each owned by its row
     std::vector<std::string> ids_;
 };
 

@@ -6,12 +6,15 @@
 #include <cmath>
 
 #include "shell/common/DashboardFont.h"
+#include "shell/common/DashboardSymbols.h"
 #include "shell/common/SmoothCurve.h"
 
 namespace quelvara {
 
 namespace {
 
+constexpr double kPlaceholderPoints = 12;
+constexpr double kPlaceholderSpacing = 7;
 
 // The dash pattern of a dashed line, in line widths.
 constexpr double kDashOn = 3;
@@ -291,15 +294,15 @@ void TrendChartView::drawFrame(QPainter& painter, const QRectF& plot) {
         }
         return pen;
     };
-    painter.setPen(gridPen(config_.xGridStyle));
     if (config_.xGrid) {
+        painter.setPen(gridPen(config_.xGridStyle));
         for (const auto& label : config_.xLabels) {
             const double x = std::floor(at(plot, label.value, 0).x()) + 0.5;
             painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
         }
     }
-    painter.setPen(gridPen(config_.yGridStyle));
     if (config_.yGrid) {
+        painter.setPen(gridPen(config_.yGridStyle));
         for (const auto& label : config_.yLabels) {
             const double y = std::floor(at(plot, 0, label.value).y()) + 0.5;
             painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
@@ -336,8 +339,9 @@ void TrendChartView::drawData(QPainter& painter, const QRectF& plot) {
         // stroked polyline costs several times as much); square caps overlap at
         // the joints so a solid line stays whole. Dashes are cut here, running on
         // across the segments, and drawn the same way with flat caps.
-        painter.setPen(QPen(given.color.color(), given.lineWidth, Qt::SolidLine,
-                            given.dashed ? Qt::FlatCap : Qt::SquareCap, Qt::MiterJoin));
+        const Qt::PenCapStyle cap = given.dashed ? Qt::FlatCap : given.roundCaps ? Qt::RoundCap : Qt::SquareCap;
+        painter.setPen(QPen(given.color.color(), given.lineWidth, Qt::SolidLine, cap,
+                            given.roundCaps ? Qt::RoundJoin : Qt::MiterJoin));
         for (const auto& line : state.lines) {
             segments_.clear();
             if (given.dashed) {
@@ -369,15 +373,38 @@ void TrendChartView::drawData(QPainter& painter, const QRectF& plot) {
     for (const auto& state : series_) {
         if (!state.given.markNewest || !state.newest) continue;
         const double radius = state.given.markSize / 2;
-        painter.setPen(QPen(Qt::white, 1.5));
+        if (state.given.markRingWidth > 0) {
+            painter.setPen(QPen(Qt::white, state.given.markRingWidth));
+        } else {
+            painter.setPen(Qt::NoPen);
+        }
         painter.setBrush(state.given.color.color());
         painter.drawEllipse(*state.newest, radius, radius);
     }
 
     if (!hasValues() && !config_.placeholder.isEmpty()) {
-        painter.setPen(DashboardPalette::tertiaryText.color());
-        painter.setFont(systemFont(12));
-        painter.drawText(plot, Qt::AlignCenter | Qt::TextWordWrap, config_.placeholder);
+        const QColor colour = DashboardPalette::tertiaryText.color();
+        const QFont textFont = systemFont(kPlaceholderPoints);
+        painter.setPen(colour);
+        painter.setFont(textFont);
+        if (config_.placeholderSymbol.isEmpty()) {
+            painter.drawText(plot, Qt::AlignCenter | Qt::TextWordWrap, config_.placeholder);
+        } else {
+            // Symbol over text, the pair centred on the plot.
+            const QFontMetricsF textMetrics(textFont);
+            const double symbolSize = fontPixelSize(textFont) * 1.2;
+            const QRectF textBounds = textMetrics.boundingRect(plot, Qt::AlignHCenter | Qt::TextWordWrap,
+                                                               config_.placeholder);
+            const double total = symbolSize + kPlaceholderSpacing + textBounds.height();
+            const double top = plot.center().y() - total / 2;
+            drawSymbol(painter, QRectF(plot.center().x() - symbolSize / 2, top, symbolSize, symbolSize),
+                       config_.placeholderSymbol.toStdString(), colour, symbolSize);
+            painter.setPen(colour);
+            painter.setFont(textFont);
+            painter.drawText(QRectF(plot.left(), top + symbolSize + kPlaceholderSpacing, plot.width(),
+                                    textBounds.height()),
+                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, config_.placeholder);
+        }
     }
 }
 

@@ -41,6 +41,8 @@ struct TrendSeries {
     double fillBaseline = 0;
     bool markNewest = false;  // a point mark on the newest present value
     double markSize = 6;
+    double markRingWidth = 1.5;  // a white ring around the mark; 0: none
+    bool roundCaps = false;      // round ends and joints of a solid line (else square)
 
     bool operator==(const TrendSeries&) const = default;
 };
@@ -72,6 +74,7 @@ struct TrendChartConfig {
     SRGBColor plotBorder = DashboardPalette::border;
     double plotCornerRadius = 10;
     QString placeholder;  // centred over the plot while no series has a value
+    QString placeholderSymbol;  // a symbol name drawn above the placeholder; empty: none
 };
 
 // The one trend chart of the pages, drawn with QPainter: explicit domains,
