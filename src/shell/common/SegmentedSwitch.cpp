@@ -157,13 +157,19 @@ void SegmentedSwitch::setSegmentObjectNames(const QStringList& names) {
 }
 
 void SegmentedSwitch::setLook(SegmentedSwitchLook look) {
+    const bool wasPills = look_ == SegmentedSwitchLook::pills;
     look_ = look;
     const bool pills = look == SegmentedSwitchLook::pills;
     // Pills leave a 2-point margin for the focus ring round the selected one.
     const int inset = look == SegmentedSwitchLook::filled ? kFilledInset : 2;
     row_->setContentsMargins(inset, inset, inset, inset);
     row_->setSpacing(pills ? kPillSpacing : inset);
-    setFixedHeight(pills ? kPillHeight + 4 : kHeight);
+    // A height the caller gave another look is kept; pills have their own.
+    if (pills) {
+        setFixedHeight(kPillHeight + 4);
+    } else if (wasPills) {
+        setFixedHeight(kHeight);
+    }
     for (auto* segment : segments_) styleSegment(*segment);
     update();
 }
