@@ -95,6 +95,18 @@ TEST_F(ChartRenderingTest, CorrelationChartConfiguration) {
     EXPECT_EQ(config.yLabels.size(), 5u);
     EXPECT_EQ(config.plotBackground, DashboardPalette::insetFill);
     EXPECT_EQ(config.plotCornerRadius, 8);
+    EXPECT_TRUE(config.yLabelsTrailing);
+    EXPECT_EQ(config.xGridStyle.dashes, (std::vector<double>{4, 5}));
+    EXPECT_EQ(config.xGridStyle.opacity, 1.0);
+    EXPECT_TRUE(config.yGridStyle.dashes.empty());
+    EXPECT_DOUBLE_EQ(config.yGridStyle.opacity, 0.8);
+
+    // In its 62-point frame the five value labels stand apart: their glyphs do not touch.
+    TrendChartView chart;
+    chart.setConfig(config);
+    chart.resize(300, 62);
+    const double spacing = chart.plotRect().height() / 4;
+    EXPECT_GT(spacing, QFontMetricsF(chart.font()).tightBoundingRect(QStringLiteral("100")).height() + 1);
 
     const auto series = correlationChartSeries(correlationSeriesValues({point(300, 10, 50)}));
     ASSERT_EQ(series.size(), 2u);
@@ -108,6 +120,8 @@ TEST_F(ChartRenderingTest, CorrelationChartConfiguration) {
     EXPECT_DOUBLE_EQ(series[1].lineWidth, 2.3);
     EXPECT_TRUE(series[0].markNewest && series[1].markNewest);
     EXPECT_GT(series[0].markSize, series[1].markSize);
+    EXPECT_TRUE(series[0].roundCaps && series[1].roundCaps);
+    EXPECT_EQ(series[0].markRingWidth + series[1].markRingWidth, 0);
 }
 
 TEST_F(ChartRenderingTest, OverviewTrendWithoutTemperatureDrawsTheProcessorAlone) {
@@ -158,6 +172,10 @@ TEST_F(ChartRenderingTest, OverviewTrendSeriesLook) {
     EXPECT_EQ(series[1].color, DashboardPalette::accent);
     EXPECT_DOUBLE_EQ(series[1].fillTopOpacity, 0.10);
     EXPECT_TRUE(series[1].markNewest);
+    for (const TrendSeries& line : series) {
+        EXPECT_TRUE(line.roundCaps) << "round caps and joins";
+        EXPECT_EQ(line.markRingWidth, 0) << "a plain point mark";
+    }
 }
 
 }  // namespace

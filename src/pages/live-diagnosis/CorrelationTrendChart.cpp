@@ -93,6 +93,7 @@ std::vector<TrendSeries> correlationChartSeries(const CorrelationSeriesValues& v
     cpu.fillBaseline = 0;
     cpu.markNewest = !values.cpu.empty() && values.cpu.back().has_value();
     cpu.markSize = markDiameter(36);
+    cpu.markRingWidth = 0;  // plain point marks
 
     TrendSeries temperature;
     temperature.id = QStringLiteral("temperature");
@@ -102,6 +103,7 @@ std::vector<TrendSeries> correlationChartSeries(const CorrelationSeriesValues& v
     temperature.values = values.temperature;
     temperature.markNewest = !values.temperature.empty() && values.temperature.back().has_value();
     temperature.markSize = markDiameter(30);
+    temperature.markRingWidth = 0;
     return {std::move(cpu), std::move(temperature)};
 }
 

@@ -56,6 +56,7 @@ TrendSeries shadedSeries(const QString& id, SRGBColor color, double topOpacity,
     series.id = id;
     series.color = color;
     series.lineWidth = 2.4;
+    series.roundCaps = true;
     series.values = values;
     series.fillArea = true;
     series.fillTopOpacity = topOpacity;
@@ -63,6 +64,7 @@ TrendSeries shadedSeries(const QString& id, SRGBColor color, double topOpacity,
     series.fillBaseline = 0;
     series.markNewest = !values.empty() && values.back().has_value();
     series.markSize = std::sqrt(kMarkArea);
+    series.markRingWidth = 0;  // a plain point mark
     return series;
 }
 
