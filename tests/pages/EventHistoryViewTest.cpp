@@ -86,6 +86,15 @@ TEST_F(EventHistoryViewTest, OpensOnTheNewestAndKeepsTheReadIncidentWhenAnotherA
     EXPECT_EQ(page->selectedIncidentID(), older);
     EXPECT_EQ(page->detail()->shownID(), older);
     EXPECT_EQ(page->list()->row(running)->badge()->text(), "进行中");
+    // The tint is laid at 0.11 over whatever is behind it: the row's own fill when selected.
+    const CapsuleBadge& rowBadge = *page->list()->row(running)->badge();
+    EXPECT_EQ(rowBadge.fill(), DashboardPalette::warning);
+    EXPECT_DOUBLE_EQ(rowBadge.fillOpacity(), 0.11);
+    EXPECT_EQ(rowBadge.horizontalPadding(), 9);
+    const CapsuleBadge& detailBadge = *page->detail()->badge();
+    EXPECT_DOUBLE_EQ(detailBadge.fillOpacity(), 0.11);
+    EXPECT_EQ(detailBadge.horizontalPadding(), 10);
+    EXPECT_EQ(detailBadge.verticalPadding(), 5);
 
     int back = 0;
     QObject::connect(page.get(), &DashboardPage::openLiveDiagnosisRequested, [&back] { ++back; });

@@ -27,15 +27,6 @@ namespace {
 constexpr int kFadeMs = 140;
 constexpr double kCornerRadius = 18;
 
-SRGBColor badgeFill(SRGBColor tint) {
-    // The tint at 0.11 opacity over the panel's fill.
-    const auto mix = [](std::uint8_t tintValue, std::uint8_t under) {
-        return static_cast<std::uint8_t>(std::lround(0.11 * tintValue + 0.89 * under));
-    };
-    const SRGBColor under = DashboardPalette::subtleFill;
-    return {mix(tint.red, under.red), mix(tint.green, under.green), mix(tint.blue, under.blue)};
-}
-
 DashboardCard* panel(QWidget* parent) {
     auto* card = new DashboardCard(DashboardCardStyle::inset, kCornerRadius, parent);
     card->setFillOverride(DashboardPalette::subtleFill.color());
@@ -66,6 +57,10 @@ EventHistoryDetail::EventHistoryDetail(QWidget* parent) : QWidget(parent) {
     badge_ = new CapsuleBadge(card_);
     badge_->setFont(systemFont(11, QFont::Medium));
     badge_->setShowsDot(true);
+    badge_->setDotMetrics(8, 7);
+    badge_->setPadding(10, 5);
+    badge_->setCornerRadius(10);
+    badge_->setFillOpacity(0.11);  // the tint over the card behind it
     body->addWidget(badge_, 0, Qt::AlignLeft);
     title_ = wrappingLabel(24, QFont::DemiBold, DashboardPalette::primaryText, card_);
     title_->setObjectName(QStringLiteral("eventHistoryDetailTitle"));
@@ -158,7 +153,7 @@ void EventHistoryDetail::setIncident(const DashboardIncident* incident, const st
     }
 
     const IncidentResultBadge result = incidentResultBadge(incident->status);
-    badge_->setBadge(localizedQString(result.wordKey), result.tint, badgeFill(result.tint));
+    badge_->setBadge(localizedQString(result.wordKey), result.tint, result.tint);
     title_->setText(displaySafe(toQString(incident->application)) + QLatin1Char('\n') +
                     localizedQString(eventTitleKey(*incident)));
     time_->setText(toQString(incidentTimeLine(*incident, latestSampleTime, now, QLocale::system())));

@@ -31,14 +31,6 @@ namespace {
 constexpr int kFillAnimationMs = 140;
 constexpr double kRowCornerRadius = 12;
 
-// The badge's tint at 0.11 opacity over the white list.
-SRGBColor badgeFill(SRGBColor tint) {
-    const auto mix = [](std::uint8_t c) {
-        return static_cast<std::uint8_t>(std::lround(0.11 * c + 0.89 * 255.0));
-    };
-    return {mix(tint.red), mix(tint.green), mix(tint.blue)};
-}
-
 QWidget* cell(QWidget* content, QWidget* parent) {
     auto* box = new QWidget(parent);
     auto* layout = new QHBoxLayout(box);
@@ -74,6 +66,8 @@ IncidentRowButton::IncidentRowButton(QWidget* parent) : QAbstractButton(parent) 
     badge_ = new CapsuleBadge;
     badge_->setFont(systemFont(11, QFont::Medium));
     badge_->setShowsDot(false);
+    badge_->setCornerRadius(9);
+    badge_->setFillOpacity(0.11);  // the tint over the row, selected or not
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, kHeight - kRowHeight);
@@ -127,7 +121,7 @@ void IncidentRowButton::setRow(const IncidentRowData& data, bool selected) {
         title_->setText(title);
         application_->setText(application);
         peak_->setText(peak);
-        badge_->setBadge(word, result.tint, badgeFill(result.tint));
+        badge_->setBadge(word, result.tint, result.tint);
         setAccessibleName(QStringList{time, title, application, peak, word}.join(QStringLiteral(", ")));
         shown_ = data;
     }
