@@ -252,6 +252,17 @@ TEST_F(TrendChartViewTest, TrailingLabelsGridStylesAndPlaceholderSymbol) {
     line.roundCaps = true;
     chart.setData({20, 80}, {line});
     EXPECT_FALSE(near(rendered().pixelColor(corner), DashboardPalette::danger.color(), 60));
+    // The round end still reaches half a width past the point along the line, and a
+    // longer round line stays whole through its inner joints.
+    const QPoint end = (chart.mapToPlot(20, 50) + QPointF(-2.5, 0)).toPoint();
+    EXPECT_TRUE(near(rendered().pixelColor(end), DashboardPalette::danger.color(), 30));
+    line.values = {50.0, 60.0, 50.0, 60.0, 50.0};
+    chart.setData({20, 35, 50, 65, 80}, {line});
+    image = rendered();
+    for (const double x : {35.0, 50.0, 65.0}) {
+        const double y = x == 50.0 ? 50 : 60;
+        EXPECT_TRUE(near(image.pixelColor(chart.mapToPlot(x, y).toPoint()), DashboardPalette::danger.color(), 30)) << x;
+    }
 }
 
 TEST_F(TrendChartViewTest, SeriesAreUpdatedInPlaceByID) {

@@ -339,9 +339,14 @@ void TrendChartView::drawData(QPainter& painter, const QRectF& plot) {
         // stroked polyline costs several times as much); square caps overlap at
         // the joints so a solid line stays whole. Dashes are cut here, running on
         // across the segments, and drawn the same way with flat caps.
-        const Qt::PenCapStyle cap = given.dashed ? Qt::FlatCap : given.roundCaps ? Qt::RoundCap : Qt::SquareCap;
-        painter.setPen(QPen(given.color.color(), given.lineWidth, Qt::SolidLine, cap,
-                            given.roundCaps ? Qt::RoundJoin : Qt::MiterJoin));
+        // Round caps on every segment cost as much again as the fast path: a round
+        // line keeps square caps inside (its joints bend by a few degrees at most),
+        // flat ones on its two end segments, and round discs at its two ends.
+        const bool roundEnds = given.roundCaps && !given.dashed;
+        const Qt::PenCapStyle cap = given.dashed ? Qt::FlatCap : Qt::SquareCap;
+        const QPen pen(given.color.color(), given.lineWidth, Qt::SolidLine, cap, Qt::MiterJoin);
+        QPen endPen = pen;
+        endPen.setCapStyle(Qt::FlatCap);
         for (const auto& line : state.lines) {
             segments_.clear();
             if (given.dashed) {
@@ -350,7 +355,22 @@ void TrendChartView::drawData(QPainter& painter, const QRectF& plot) {
                 segments_.reserve(line.size());
                 for (qsizetype i = 0; i + 1 < line.size(); ++i) segments_.append(QLineF(line[i], line[i + 1]));
             }
-            painter.drawLines(segments_);
+            if (!roundEnds || segments_.isEmpty()) {
+                painter.setPen(pen);
+                painter.drawLines(segments_);
+                continue;
+            }
+            painter.setPen(pen);
+            if (segments_.size() > 2) painter.drawLines(segments_.constData() + 1, static_cast<int>(segments_.size() - 2));
+            painter.setPen(endPen);
+            painter.drawLine(segments_.front());
+            if (segments_.size() > 1) painter.drawLine(segments_.back());
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(given.color.color());
+            const double radius = given.lineWidth / 2;
+            painter.drawEllipse(line.front(), radius, radius);
+            painter.drawEllipse(line.back(), radius, radius);
+            painter.setBrush(Qt::NoBrush);
         }
         painter.setPen(Qt::NoPen);
         painter.setBrush(given.color.color());
