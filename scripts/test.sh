@@ -39,16 +39,31 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUI
   -DQUELVARA_FUZZ=ON -DQUELVARA_SANITIZE=ON -DQUELVARA_BUILD_UI=OFF
 cmake --build "$root/build-fuzz" -j "$jobs"
 seconds=${QUELVARA_FUZZ_SECONDS:-20}
+# The fuzzers run side by side, each on a copy of its corpus: the stage takes about
+# `seconds` in all, however many there are.
+work=$(mktemp -d)
+names=()
+pids=()
 for fuzzer in "$root"/build-fuzz/tests/fuzz/*_fuzzer; do
   [ -x "$fuzzer" ] || continue
   name=$(basename "$fuzzer")
-  corpus=$(mktemp -d)
+  mkdir -p "$work/$name"
   if [ -d "$root/tests/fuzz/corpus/$name" ]; then
-    cp -r "$root/tests/fuzz/corpus/$name/." "$corpus/"
+    cp -r "$root/tests/fuzz/corpus/$name/." "$work/$name/"
   fi
   echo "-- $name for ${seconds}s"
-  "$fuzzer" -max_total_time="$seconds" -print_final_stats=0 "$corpus" 2>"$corpus.log" || {
-    tail -n 40 "$corpus.log"; echo "$name found a fault"; exit 1; }
-  rm -rf "$corpus" "$corpus.log"
+  "$fuzzer" -max_total_time="$seconds" -print_final_stats=0 "$work/$name" 2>"$work/$name.log" &
+  names+=("$name")
+  pids+=("$!")
 done
+failed=0
+for i in "${!pids[@]}"; do
+  if ! wait "${pids[$i]}"; then
+    tail -n 40 "$work/${names[$i]}.log"
+    echo "${names[$i]} found a fault"
+    failed=1
+  fi
+done
+rm -rf "$work"
+[ "$failed" -eq 0 ] || exit 1
 echo "== all tests passed"

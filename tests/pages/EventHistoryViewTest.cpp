@@ -200,6 +200,14 @@ TEST_F(EventHistoryViewTest, CompactWindowsStackListAndDetail) {
     EXPECT_EQ(page->searchRow()->width(), 200);
     EXPECT_TRUE(page->detail()->scrollsContent()) << "a short window scrolls the card, never cuts it";
     EXPECT_TRUE(page->detail()->card()->isVisible());
+
+    // In a short window the scrolled card still gives the wrapped title all its lines.
+    page->setLayoutMetrics(DashboardLayoutMetrics::forSize(1200, 680));
+    page->resize(1200 - 200, 680 - 100);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    const QLabel* title = page->detail()->titleLabel();
+    EXPECT_GE(title->height(), title->heightForWidth(title->width()));
+    EXPECT_LE(title->geometry().bottom(), page->detail()->timeLabel()->geometry().top());
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPixmap>
 #include <QVBoxLayout>
 #include <cmath>
@@ -12,6 +11,7 @@
 #include "shell/common/CapsuleBadge.h"
 #include "shell/common/DashboardDivider.h"
 #include "shell/common/DashboardFont.h"
+#include "shell/common/DashboardShapes.h"
 #include "shell/common/DashboardSymbols.h"
 #include "shell/common/DashboardText.h"
 #include "shell/common/DashboardWidgetStyle.h"
@@ -23,19 +23,6 @@ namespace {
 
 constexpr double kChartHeight = 62;
 constexpr double kRowHeight = 28;
-
-// A legend swatch: a capsule of the series colour.
-QPixmap capsulePixmap(SRGBColor color, double width, double height, qreal ratio) {
-    QPixmap pixmap(QSize(static_cast<int>(std::ceil(width * ratio)), static_cast<int>(std::ceil(height * ratio))));
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color.color());
-    painter.drawRoundedRect(QRectF(0, 0, width, height), height / 2, height / 2);
-    return pixmap;
-}
 
 }  // namespace
 

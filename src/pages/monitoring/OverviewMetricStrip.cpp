@@ -2,13 +2,13 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
 #include "services/Localization.h"
 #include "services/NumberText.h"
+#include "shell/common/DashboardShapes.h"
 #include "shell/common/DashboardCard.h"
 #include "shell/common/DashboardFont.h"
 #include "shell/common/DashboardText.h"
@@ -84,23 +84,6 @@ std::array<OverviewMetricCard, 4> overviewMetricCards(const SystemMetricSample* 
              fourth.accessibilityID),
     }};
 }
-
-namespace {
-
-QPixmap dotPixmap(SRGBColor color, double size, qreal ratio) {
-    const int pixels = static_cast<int>(std::ceil(size * ratio));
-    QPixmap pixmap(pixels, pixels);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color.color());
-    painter.drawEllipse(QRectF(0, 0, size, size));
-    return pixmap;
-}
-
-}  // namespace
 
 OverviewMetricStrip::OverviewMetricStrip(QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);

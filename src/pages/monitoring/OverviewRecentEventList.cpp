@@ -4,13 +4,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
 #include "pages/monitoring/OverviewAttentionList.h"
 #include "services/Localization.h"
+#include "shell/common/DashboardShapes.h"
 #include "shell/common/DashboardDivider.h"
 #include "shell/common/DashboardFont.h"
 #include "shell/common/DashboardText.h"
@@ -53,23 +53,6 @@ std::vector<OverviewEventRow> overviewEventRows(const std::vector<DashboardIncid
     return rows;
 }
 
-namespace {
-
-QPixmap circlePixmap(SRGBColor color, double size, qreal ratio) {
-    const int pixels = static_cast<int>(std::ceil(size * ratio));
-    QPixmap pixmap(pixels, pixels);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color.color());
-    painter.drawEllipse(QRectF(0, 0, size, size));
-    return pixmap;
-}
-
-}  // namespace
-
 OverviewEventRowView::OverviewEventRowView(QWidget* parent) : QWidget(parent) {
     setFixedHeight(62 + 1);
     dot_ = new QLabel(this);
@@ -100,7 +83,7 @@ OverviewEventRowView::OverviewEventRowView(QWidget* parent) : QWidget(parent) {
 
 void OverviewEventRowView::setRow(const OverviewEventRow& row) {
     if (shown_ && row == row_) return;
-    if (!shown_ || row.status.dot != row_.status.dot) dot_->setPixmap(circlePixmap(row.status.dot, 9, devicePixelRatioF()));
+    if (!shown_ || row.status.dot != row_.status.dot) dot_->setPixmap(dotPixmap(row.status.dot, 9, devicePixelRatioF()));
     row_ = row;
     shown_ = true;
     setObjectName(QStringLiteral("overviewEventRow-") + toQString(row.incidentID));

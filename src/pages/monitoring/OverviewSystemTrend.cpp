@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,7 @@
 
 #include "pages/monitoring/OverviewMetricStrip.h"
 #include "services/Localization.h"
+#include "shell/common/DashboardShapes.h"
 #include "shell/common/DashboardFont.h"
 #include "shell/common/DashboardText.h"
 #include "shell/common/DashboardWidgetStyle.h"
@@ -31,18 +31,7 @@ QWidget* legendItem(SRGBColor color, std::string_view key, QWidget* parent) {
     row->setContentsMargins(18, 0, 0, 0);
     row->setSpacing(7);
     auto* swatch = new QLabel(item);
-    const qreal ratio = item->devicePixelRatioF();
-    QPixmap pixmap(QSize(static_cast<int>(std::ceil(18 * ratio)), static_cast<int>(std::ceil(3 * ratio))));
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    {
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color.color());
-        painter.drawRoundedRect(QRectF(0, 0, 18, 3), 1.5, 1.5);
-    }
-    swatch->setPixmap(pixmap);
+    swatch->setPixmap(capsulePixmap(color, 18, 3, item->devicePixelRatioF()));
     swatch->setFixedSize(18, 3);
     row->addWidget(swatch, 0, Qt::AlignVCenter);
     row->addWidget(plainLabel(localizedQString(key), 12, QFont::Normal, DashboardPalette::secondaryText, item), 0,
