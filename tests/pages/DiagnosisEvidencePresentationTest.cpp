@@ -105,7 +105,7 @@ TEST_F(EvidencePresentationTest, SeriesLeaveAbsentReadingsOut) {
     points[1].temperature = 55;
     points[2].elapsedSeconds = 300;
     points[2].cpu = std::numeric_limits<double>::quiet_NaN();
-    const auto values = correlationSeriesValues(points);
+    const auto values = heatTrendSeriesValues(points);
     EXPECT_EQ(values.x, (std::vector<double>{0, 150, 300}));
     EXPECT_EQ(values.cpu, (std::vector<std::optional<double>>{10.0, std::nullopt, std::nullopt}));
     EXPECT_EQ(values.temperature, (std::vector<std::optional<double>>{std::nullopt, 55.0, std::nullopt}));

@@ -108,7 +108,7 @@ TEST_F(ChartRenderingTest, CorrelationChartConfiguration) {
     const double spacing = chart.plotRect().height() / 4;
     EXPECT_GT(spacing, QFontMetricsF(chart.font()).tightBoundingRect(QStringLiteral("100")).height() + 1);
 
-    const auto series = correlationChartSeries(correlationSeriesValues({point(300, 10, 50)}));
+    const auto series = correlationChartSeries(heatTrendSeriesValues({point(300, 10, 50)}));
     ASSERT_EQ(series.size(), 2u);
     EXPECT_EQ(series[0].color, DashboardPalette::danger);
     EXPECT_TRUE(series[0].fillArea);
@@ -163,7 +163,7 @@ TEST_F(ChartRenderingTest, OverviewTrendWaitsWithItsAxisLabels) {
 }
 
 TEST_F(ChartRenderingTest, OverviewTrendSeriesLook) {
-    const auto series = overviewTrendSeries(overviewTrendValues({point(1700, 10, 40), point(1800, std::nullopt, 41)}));
+    const auto series = overviewTrendSeries(heatTrendSeriesValues({point(1700, 10, 40), point(1800, std::nullopt, 41)}));
     ASSERT_EQ(series.size(), 2u);
     EXPECT_EQ(series[0].color, DashboardPalette::warning);
     EXPECT_DOUBLE_EQ(series[0].fillTopOpacity, 0.18);

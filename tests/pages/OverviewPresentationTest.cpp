@@ -130,7 +130,7 @@ TEST_F(OverviewPresentationTest, MinutesAgoLabelsInEnglish) {
 
 TEST_F(OverviewPresentationTest, TrendValuesKeepAbsentReadingsAbsent) {
     const double inf = std::numeric_limits<double>::infinity();
-    const auto values = overviewTrendValues({point(10, 5, std::nullopt), point(20, std::nullopt, 50), point(30, inf, 40)});
+    const auto values = heatTrendSeriesValues({point(10, 5, std::nullopt), point(20, std::nullopt, 50), point(30, inf, 40)});
     EXPECT_EQ(values.x, (std::vector<double>{10, 20, 30}));
     EXPECT_EQ(values.cpu, (std::vector<std::optional<double>>{5.0, std::nullopt, std::nullopt}));
     EXPECT_EQ(values.temperature, (std::vector<std::optional<double>>{std::nullopt, 50.0, 40.0}));

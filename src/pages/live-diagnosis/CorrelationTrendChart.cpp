@@ -14,11 +14,6 @@ double markDiameter(double symbolArea) { return std::sqrt(symbolArea); }
 
 QString qtText(const std::string& text) { return toQString(text); }
 
-// A value no curve can pass through counts as no value.
-std::optional<double> finiteOrAbsent(const std::optional<double>& value) {
-    return value && std::isfinite(*value) ? value : std::nullopt;
-}
-
 }  // namespace
 
 std::string elapsedAxisLabel(double x) {
@@ -40,19 +35,6 @@ std::vector<AxisLabelText> correlationYAxisLabels() {
     std::vector<AxisLabelText> labels;
     for (const int value : {0, 25, 50, 75, 100}) labels.push_back({static_cast<double>(value), std::to_string(value)});
     return labels;
-}
-
-CorrelationSeriesValues correlationSeriesValues(const std::vector<HeatTrendPoint>& points) {
-    CorrelationSeriesValues values;
-    values.x.reserve(points.size());
-    values.cpu.reserve(points.size());
-    values.temperature.reserve(points.size());
-    for (const HeatTrendPoint& point : points) {
-        values.x.push_back(point.elapsedSeconds);
-        values.cpu.push_back(finiteOrAbsent(point.cpu));
-        values.temperature.push_back(finiteOrAbsent(point.temperature));
-    }
-    return values;
 }
 
 TrendChartConfig correlationChartConfig() {
@@ -80,7 +62,7 @@ TrendChartConfig correlationChartConfig() {
     return config;
 }
 
-std::vector<TrendSeries> correlationChartSeries(const CorrelationSeriesValues& values) {
+std::vector<TrendSeries> correlationChartSeries(const HeatTrendSeriesValues& values) {
     TrendSeries cpu;
     cpu.id = QStringLiteral("CPU");
     cpu.color = DashboardPalette::danger;
@@ -115,7 +97,7 @@ CorrelationTrendChart::CorrelationTrendChart(QWidget* parent) : TrendChartView(p
 }
 
 void CorrelationTrendChart::setPoints(const std::vector<HeatTrendPoint>& points) {
-    const CorrelationSeriesValues values = correlationSeriesValues(points);
+    const HeatTrendSeriesValues values = heatTrendSeriesValues(points);
     setData(values.x, correlationChartSeries(values));
 }
 

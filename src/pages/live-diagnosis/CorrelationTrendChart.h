@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "diagnosis/TrendPoints.h"
+#include "shell/common/HeatTrendSeries.h"
 #include "shell/common/TrendChartView.h"
 
 namespace quelvara {
@@ -28,22 +29,12 @@ struct AxisLabelText {
 std::vector<AxisLabelText> correlationXAxisLabels();
 std::vector<AxisLabelText> correlationYAxisLabels();
 
-// The points as the chart's x values and two series; an absent (or not finite)
-// reading stays absent.
-struct CorrelationSeriesValues {
-    std::vector<double> x;
-    std::vector<std::optional<double>> cpu;
-    std::vector<std::optional<double>> temperature;
-    bool operator==(const CorrelationSeriesValues&) const = default;
-};
-CorrelationSeriesValues correlationSeriesValues(const std::vector<HeatTrendPoint>& points);
-
 // The chart's fixed frame: domains 0…300 and 0…100, dashed x grid, y labels with
 // their grid, the inset plot and the waiting text.
 TrendChartConfig correlationChartConfig();
 // The processor series (area and line) and the temperature line; each marks its
 // value at the newest point only when that point has one.
-std::vector<TrendSeries> correlationChartSeries(const CorrelationSeriesValues& values);
+std::vector<TrendSeries> correlationChartSeries(const HeatTrendSeriesValues& values);
 
 // The chart widget configured for the correlation trend ("trendChart").
 class CorrelationTrendChart : public TrendChartView {

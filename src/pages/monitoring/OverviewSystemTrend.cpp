@@ -18,10 +18,6 @@ namespace quelvara {
 
 namespace {
 
-std::optional<double> finiteOrAbsent(const std::optional<double>& value) {
-    return value && std::isfinite(*value) ? value : std::nullopt;
-}
-
 // Point marks are given by their area; the chart takes a diameter.
 constexpr double kMarkArea = 28;
 
@@ -72,19 +68,6 @@ std::vector<OverviewAxisLabel> overviewXAxisLabels() {
     return labels;
 }
 
-OverviewTrendValues overviewTrendValues(const std::vector<HeatTrendPoint>& points) {
-    OverviewTrendValues values;
-    values.x.reserve(points.size());
-    values.cpu.reserve(points.size());
-    values.temperature.reserve(points.size());
-    for (const HeatTrendPoint& point : points) {
-        values.x.push_back(point.elapsedSeconds);
-        values.cpu.push_back(finiteOrAbsent(point.cpu));
-        values.temperature.push_back(finiteOrAbsent(point.temperature));
-    }
-    return values;
-}
-
 TrendChartConfig overviewTrendChartConfig() {
     TrendChartConfig config;
     config.xMin = 0;
@@ -101,7 +84,7 @@ TrendChartConfig overviewTrendChartConfig() {
     return config;
 }
 
-std::vector<TrendSeries> overviewTrendSeries(const OverviewTrendValues& values) {
+std::vector<TrendSeries> overviewTrendSeries(const HeatTrendSeriesValues& values) {
     return {shadedSeries(QStringLiteral("CPU"), DashboardPalette::warning, 0.18, values.cpu),
             shadedSeries(QStringLiteral("temperature"), DashboardPalette::accent, 0.10, values.temperature)};
 }
@@ -131,7 +114,7 @@ OverviewSystemTrend::OverviewSystemTrend(QWidget* parent) : QWidget(parent) {
 }
 
 void OverviewSystemTrend::setPoints(const std::vector<HeatTrendPoint>& points) {
-    const OverviewTrendValues values = overviewTrendValues(points);
+    const HeatTrendSeriesValues values = heatTrendSeriesValues(points);
     chart_->setData(values.x, overviewTrendSeries(values));
 }
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "diagnosis/TrendPoints.h"
+#include "shell/common/HeatTrendSeries.h"
 #include "shell/common/TrendChartView.h"
 
 class QLabel;
@@ -25,21 +26,12 @@ struct OverviewAxisLabel {
 // The labels at 0, 600, 1200 and 1800.
 std::vector<OverviewAxisLabel> overviewXAxisLabels();
 
-// The points as x values and the two series; an absent (or not finite) reading stays absent.
-struct OverviewTrendValues {
-    std::vector<double> x;
-    std::vector<std::optional<double>> cpu;
-    std::vector<std::optional<double>> temperature;
-    bool operator==(const OverviewTrendValues&) const = default;
-};
-OverviewTrendValues overviewTrendValues(const std::vector<HeatTrendPoint>& points);
-
 // The chart's frame: domains 0…1800 and 0…100, the four minute labels without
 // grid lines, no y axis, the rounded inset plot and the waiting text.
 TrendChartConfig overviewTrendChartConfig();
 // The processor and temperature series, each a shaded line that marks its value
 // at the newest point only when that point has one.
-std::vector<TrendSeries> overviewTrendSeries(const OverviewTrendValues& values);
+std::vector<TrendSeries> overviewTrendSeries(const HeatTrendSeriesValues& values);
 
 // The header with its legend over the 30-minute chart.
 class OverviewSystemTrend : public QWidget {
