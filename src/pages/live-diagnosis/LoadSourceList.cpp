@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "diagnosis/DashboardStore.h"
+#include "shell/common/DashboardPrimaryButton.h"
 #include "shell/common/DashboardScrollArea.h"
 #include "shell/common/DashboardText.h"
 #include "shell/common/DashboardWidgetStyle.h"
@@ -214,11 +215,8 @@ LoadSourceListColumn::LoadSourceListColumn(const DashboardLayoutMetrics& layout,
     noticeLayout->setSpacing(6);
     QLabel* noticeText = label(localizedQString("当前详情未包含在筛选结果中"), DashboardPalette::warning, notice_);
     fonts_.add(noticeText, 10);
-    auto* clear = new QPushButton(localizedQString("清除筛选"), notice_);
+    QPushButton* clear = linkButton(localizedQString("清除筛选"), notice_);
     clear->setObjectName(QStringLiteral("clearSourceFilter"));
-    clear->setFlat(true);
-    clear->setCursor(Qt::PointingHandCursor);
-    setTextColor(*clear, DashboardPalette::accent);
     fonts_.add(clear, 10, QFont::Medium);
     connect(clear, &QPushButton::clicked, this, &LoadSourceListColumn::clearFilterClicked);
     noticeLayout->addWidget(noticeText);

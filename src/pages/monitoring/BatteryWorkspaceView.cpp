@@ -8,6 +8,7 @@
 #include <array>
 
 #include "pages/monitoring/DataSourceSheetPresentation.h"
+#include "shell/common/DashboardPrimaryButton.h"
 #include "shell/common/DashboardFont.h"
 #include "shell/common/DashboardSymbols.h"
 #include "shell/common/DashboardText.h"
@@ -69,12 +70,9 @@ BatteryWorkspaceView::BatteryWorkspaceView(QWidget* parent) : DashboardCard(Dash
                                  DashboardPalette::secondaryText));
     header->addLayout(titles);
     header->addStretch(1);
-    details_ = new QPushButton(localizedQString("查看数据详情"));
+    details_ = linkButton(localizedQString("查看数据详情"));
     details_->setObjectName(QStringLiteral("hardware-data-source-details"));
-    details_->setFlat(true);
-    details_->setCursor(Qt::PointingHandCursor);
     details_->setFont(systemFont(12, QFont::Medium));
-    setTextColor(*details_, DashboardPalette::accent);
     connect(details_, &QPushButton::clicked, this, &BatteryWorkspaceView::showDataSourceDetailsRequested);
     header->addWidget(details_, 0, Qt::AlignTop);
     body()->addLayout(header);

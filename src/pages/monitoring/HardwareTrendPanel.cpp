@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "pages/monitoring/HardwareSummaryPresentation.h"
+#include "shell/common/DashboardPrimaryButton.h"
 #include "shell/common/DashboardFont.h"
 #include "shell/common/DashboardText.h"
 #include "shell/common/DashboardWidgetStyle.h"
@@ -27,12 +28,9 @@ HardwareTrendPanel::HardwareTrendPanel(QWidget* parent) : QWidget(parent) {
     title_->setObjectName(QStringLiteral("hardwareTrend-title"));
     row->addWidget(title_);
     row->addStretch(1);
-    details_ = new QPushButton(localizedQString("查看数据详情"));
+    details_ = linkButton(localizedQString("查看数据详情"));
     details_->setObjectName(QStringLiteral("hardware-data-source-details"));
-    details_->setFlat(true);
-    details_->setCursor(Qt::PointingHandCursor);
     details_->setFont(systemFont(12, QFont::Medium));
-    setTextColor(*details_, DashboardPalette::accent);
     connect(details_, &QPushButton::clicked, this, &HardwareTrendPanel::showDataSourceDetailsRequested);
     row->addWidget(details_);
     caption_ = plainLabel({}, 12, QFont::Normal, DashboardPalette::secondaryText);

@@ -6,6 +6,7 @@
 
 #include "shell/common/DashboardFont.h"
 #include "shell/common/DashboardPalette.h"
+#include "shell/common/DashboardWidgetStyle.h"
 
 namespace quelvara {
 
@@ -48,6 +49,14 @@ void DashboardPrimaryButton::paintEvent(QPaintEvent*) {
         painter.setPen(ring);
         painter.drawPath(shape);
     }
+}
+
+QPushButton* linkButton(const QString& text, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    setTextColor(*button, DashboardPalette::accent);
+    return button;
 }
 
 }  // namespace quelvara

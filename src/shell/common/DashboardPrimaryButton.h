@@ -27,4 +27,8 @@ private:
     bool showsFocusRing_ = false;  // only for focus that came from the keyboard
 };
 
+// A text link: a flat button in `accent` with the pointing-hand cursor; the
+// caller gives its font.
+QPushButton* linkButton(const QString& text, QWidget* parent = nullptr);
+
 }  // namespace quelvara
