@@ -21,24 +21,14 @@
 #include "shell/common/SegmentedSwitch.h"
 #include "shell/common/TrendChartView.h"
 
+#include "pages/PageKitTestSupport.h"
+
 namespace quelvara {
 namespace {
 
-const QColor kBackdrop(255, 0, 255);
-
-QImage renderOnBackdrop(QWidget& widget) {
-    widget.ensurePolished();
-    if (widget.layout()) widget.layout()->activate();
-    QImage image(widget.size(), QImage::Format_ARGB32);
-    image.fill(kBackdrop);
-    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
-
-bool near(QColor a, QColor b, int tolerance = 6) {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
-}
+using kittest::kBackdrop;
+using kittest::near;
+using kittest::renderOnBackdrop;
 
 QColor over(SRGBColor fill, double opacity, QColor under) {
     const auto mix = [opacity](int c, int u) { return static_cast<int>(std::lround(c * opacity + u * (1 - opacity))); };

@@ -29,25 +29,14 @@
 #include "shell/common/SearchRow.h"
 #include "shell/common/SegmentedSwitch.h"
 
+#include "pages/PageKitTestSupport.h"
+
 namespace quelvara {
 namespace {
 
-// A colour no kit piece uses, so untouched pixels show.
-const QColor kBackdrop(255, 0, 255);
-
-QImage renderOnBackdrop(QWidget& widget) {
-    widget.ensurePolished();
-    if (widget.layout()) widget.layout()->activate();
-    QImage image(widget.size(), QImage::Format_ARGB32);
-    image.fill(kBackdrop);
-    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
-
-bool near(QColor a, QColor b, int tolerance = 6) {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
-}
+using kittest::kBackdrop;
+using kittest::near;
+using kittest::renderOnBackdrop;
 
 // The colour of `fill` at `opacity` over white.
 QColor overWhite(SRGBColor fill, double opacity) {
