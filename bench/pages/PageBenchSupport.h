@@ -4,6 +4,7 @@
 // through fakes, and the adapter the pages listen to.
 #include <QCoreApplication>
 #include <QEvent>
+#include <QWidget>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -53,6 +54,12 @@ inline SystemMetricSample busyMachineSample(int generation, int sources = 200, i
     sample.thermalState = SystemThermalState::fair;
     sample.processMetrics = busyProcesses(sources, perSource, generation);
     return sample;
+}
+
+// Shows a page at the size it has in a 1440 × 900 window (sidebar and header taken off).
+inline void showInBenchWindow(QWidget& page) {
+    page.resize(1440 - 240, 900 - 116);
+    page.show();
 }
 
 // A store that has seen `warmUp` ticks, and its adapter.

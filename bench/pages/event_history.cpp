@@ -38,8 +38,7 @@ struct SessionStore : BenchStore {
 void BM_EventHistoryTick(benchmark::State& state) {
     SessionStore store;
     auto page = std::make_unique<EventHistoryView>(store.context());
-    page->resize(1440 - 240, 900 - 116);
-    page->show();
+    showInBenchWindow(*page);
     store.settle();
     for (auto _ : state) {
         state.PauseTiming();
@@ -52,8 +51,7 @@ void BM_EventHistoryTick(benchmark::State& state) {
 void BM_EventHistoryFilterChange(benchmark::State& state) {
     SessionStore store;
     auto page = std::make_unique<EventHistoryView>(store.context());
-    page->resize(1440 - 240, 900 - 116);
-    page->show();
+    showInBenchWindow(*page);
     store.settle();
     bool temperature = false;
     for (auto _ : state) {
@@ -65,8 +63,7 @@ void BM_EventHistoryFilterChange(benchmark::State& state) {
 void BM_EventHistoryRepaint(benchmark::State& state) {
     SessionStore store;
     auto page = std::make_unique<EventHistoryView>(store.context());
-    page->resize(1440 - 240, 900 - 116);
-    page->show();
+    showInBenchWindow(*page);
     store.settle();
     QImage image(page->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {

@@ -14,8 +14,7 @@ namespace {
 void hardwareUpdate(benchmark::State& state, HardwareCategory category) {
     BenchStore store(40);  // a full 60-second window at 2 s
     auto page = std::make_unique<HardwareMonitorView>(store.context(), category);
-    page->resize(1440 - 240, 900 - 116);
-    page->show();
+    showInBenchWindow(*page);
     store.settle();
     for (auto _ : state) {
         state.PauseTiming();

@@ -16,8 +16,7 @@ namespace {
 
 std::unique_ptr<LiveDiagnosisView> shownPage(BenchStore& store) {
     auto page = std::make_unique<LiveDiagnosisView>(store.context(), std::string(), ProcessListScope::all);
-    page->resize(1440 - 240, 900 - 116);
-    page->show();
+    showInBenchWindow(*page);
     if (!store.fed.store.allTasks().empty()) store.fed.store.selectTask(store.fed.store.allTasks().front().id);
     store.tick();
     store.adapter.flush();

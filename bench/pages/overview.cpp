@@ -32,8 +32,7 @@ struct OverviewWithHistory {
     OverviewWithHistory() : store(0) {
         feedHistory(store);
         page = std::make_unique<OverviewDashboardView>(store.context());
-        page->resize(1440 - 240, 900 - 116);
-        page->show();
+        showInBenchWindow(*page);
         store.settle();
     }
     BenchStore store;

@@ -21,8 +21,7 @@ template <class Page>
 void pageUpdate(benchmark::State& state) {
     BenchStore store;
     auto page = std::make_unique<Page>(store.context());
-    page->resize(1440 - 240, 900 - 116);
-    page->show();
+    showInBenchWindow(*page);
     store.settle();
     for (auto _ : state) {
         state.PauseTiming();
@@ -37,8 +36,7 @@ template <class Page>
 void pageRepaint(benchmark::State& state) {
     BenchStore store;
     auto page = std::make_unique<Page>(store.context());
-    page->resize(1440 - 240, 900 - 116);
-    page->show();
+    showInBenchWindow(*page);
     store.tick();
     store.adapter.flush();
     store.settle();
