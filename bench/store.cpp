@@ -47,21 +47,22 @@ ProcessMetric makeProcess(std::int32_t pid, std::int32_t parentPID, const std::s
 }
 
 // `processes` processes in `lineages` lineages: a root per lineage, then its
-// children and grandchildren. `generation` shifts the pids of a tenth of the
-// workers, standing for processes that ended and new ones that started.
+// children and grandchildren. `generation` gives a tenth of the workers new
+// pids, standing for processes that ended and new ones that started; the
+// others keep theirs, as on a real machine.
 std::vector<ProcessMetric> makeProcesses(int processes, int lineages, int generation) {
     static const char* const names[] = {"node", "esbuild", "cargo", "rustc", "python3", "pytest", "clang", "make"};
     std::vector<ProcessMetric> result;
     result.reserve(static_cast<std::size_t>(processes));
     const int perLineage = processes / lineages;
-    std::int32_t nextPID = 1000;
     for (int lineage = 0; lineage < lineages; ++lineage) {
-        const std::int32_t root = nextPID++;
-        result.push_back(makeProcess(root, 1, "zsh", 0.1, 1'700'000'000.0 + root));
-        std::int32_t parent = root;
+        const std::int32_t first = 1000 + lineage * perLineage;
+        result.push_back(makeProcess(first, 1, "zsh", 0.1, 1'700'000'000.0 + first));
+        std::int32_t parent = first;
         for (int i = 1; i < perLineage; ++i) {
             const bool churned = (lineage * perLineage + i) % 10 == generation % 10;
-            const std::int32_t pid = churned ? 500'000 + generation * 7919 % 400'000 + i : nextPID++;
+            const std::int32_t pid = churned ? 500'000 + (generation * 7919) % 400'000 + lineage * perLineage + i
+                                             : first + i;
             const double cpu = ((lineage * 31 + i * 17 + generation) % 97) * 0.9;
             result.push_back(makeProcess(pid, parent, names[(lineage + i) % 8], cpu, 1'700'000'000.0 + pid));
             if (i % 4 == 0) parent = pid;  // some depth

@@ -65,12 +65,6 @@ void DashboardStore::setSelectedTaskID(std::string value) {
 void DashboardStore::setSelectedProcessID(std::optional<std::string> value) {
     assignObserved(selectedProcessID_, std::move(value), registrar_, Property::selectedProcessID);
 }
-void DashboardStore::setAllTasks(std::vector<DashboardTask> value) {
-    assignObserved(allTasks_, std::move(value), registrar_, Property::allTasks);
-}
-void DashboardStore::setLiveTasks(std::vector<DashboardTask> value) {
-    assignObserved(liveTasks_, std::move(value), registrar_, Property::liveTasks);
-}
 void DashboardStore::setPendingTermination(std::optional<DashboardPendingTermination> value) {
     assignObserved(pendingTermination_, std::move(value), registrar_, Property::pendingTermination);
 }
@@ -233,18 +227,21 @@ void DashboardStore::handle(SystemMetricSample incoming) {
         stabilizeTargets(rankLoads(std::move(rawLoads), sample.timestamp), sample.timestamp);
     // 9. End-process targets.
     rebuildTerminationTargets(sample);
-    // 10. Tasks.
-    std::vector<DashboardTask> tasks;
-    tasks.reserve(stable.size());
-    processTexts_.beginTick();
-    for (const ApplicationLoad& load : stable) {
-        tasks.emplace_back(load, TaskClassification(load, &terminationController_), &processTexts_);
+    // 10. Tasks, each rebuilt in the storage of the previous tick's task of its
+    // source, so that a steady machine costs next to no allocation.
+    const bool tasksChanged = assignTasks(stable);
+    if (tasksChanged) {
+        registrar_.notify(Property::allTasks);
     }
-    processTexts_.endTick();
     // 11. Live tasks.
-    std::vector<DashboardTask> live(tasks.begin(), tasks.begin() + std::min(tasks.size(), liveTaskCount));
-    setAllTasks(std::move(tasks));
-    setLiveTasks(std::move(live));
+    const std::size_t liveCount = std::min(allTasks_.size(), liveTaskCount);
+    const bool liveChanged = liveTasks_.size() != liveCount ||
+                             !std::equal(liveTasks_.begin(), liveTasks_.end(), allTasks_.begin());
+    if (liveChanged) {
+        liveTasks_.resize(liveCount);
+        std::copy(allTasks_.begin(), allTasks_.begin() + static_cast<std::ptrdiff_t>(liveCount), liveTasks_.begin());
+        registrar_.notify(Property::liveTasks);
+    }
     // 12. Selection.
     repairSelection(fallbackTaskID);
     // 13. Menu-bar abnormal start.
@@ -261,6 +258,60 @@ void DashboardStore::handle(SystemMetricSample incoming) {
         incidentTracker_.recordRecovery(*outcome, sample.timestamp);
     }
     publishIncidents();
+}
+
+bool DashboardStore::assignTasks(const std::vector<ApplicationLoad>& loads) {
+    // Which previous task each load reuses; of two with one id the first. All
+    // found before any is moved, as the index views the old tasks' ids.
+    previousTaskIndex_.clear();
+    for (std::size_t i = 0; i < allTasks_.size(); ++i) {
+        previousTaskIndex_.emplace_back(std::string_view(allTasks_[i].id), i);
+    }
+    std::stable_sort(previousTaskIndex_.begin(), previousTaskIndex_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    constexpr std::size_t none = static_cast<std::size_t>(-1);
+    reusedTasks_.assign(loads.size(), none);
+    std::vector<bool> taken(allTasks_.size(), false);
+    for (std::size_t i = 0; i < loads.size(); ++i) {
+        const std::string_view id = loads[i].id;
+        const auto found = std::lower_bound(previousTaskIndex_.begin(), previousTaskIndex_.end(), id,
+                                            [](const auto& entry, std::string_view wanted) { return entry.first < wanted; });
+        if (found != previousTaskIndex_.end() && found->first == id && !taken[found->second]) {
+            taken[found->second] = true;
+            reusedTasks_[i] = found->second;
+        }
+    }
+    previousTaskIndex_.clear();
+
+    // Texts kept in another language are not reused.
+    std::string language = interfaceLanguageCode();
+    if (language != taskMemoLanguage_) {
+        taskMemos_.assign(allTasks_.size(), DashboardTaskMemo());
+        taskMemoLanguage_ = std::move(language);
+    }
+    nextTasks_.clear();
+    nextTaskMemos_.clear();
+    bool changed = loads.size() != allTasks_.size();
+    for (std::size_t i = 0; i < loads.size(); ++i) {
+        DashboardTask task;
+        DashboardTaskMemo memo;
+        if (reusedTasks_[i] != none) {
+            changed |= reusedTasks_[i] != i;
+            task = std::move(allTasks_[reusedTasks_[i]]);
+            memo = std::move(taskMemos_[reusedTasks_[i]]);
+        } else {
+            changed = true;
+        }
+        const ApplicationLoad& load = loads[i];
+        changed |= task.assign(load, memo.classification(load, &terminationController_), &memo);
+        nextTasks_.push_back(std::move(task));
+        nextTaskMemos_.push_back(std::move(memo));
+    }
+    allTasks_.swap(nextTasks_);
+    taskMemos_.swap(nextTaskMemos_);
+    nextTasks_.clear();
+    nextTaskMemos_.clear();
+    return changed;
 }
 
 void DashboardStore::rebuildTerminationTargets(const SystemMetricSample& sample) {

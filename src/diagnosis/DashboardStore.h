@@ -165,8 +165,6 @@ private:
     void setIsMonitoring(bool value);
     void setSelectedTaskID(std::string value);
     void setSelectedProcessID(std::optional<std::string> value);
-    void setAllTasks(std::vector<DashboardTask> value);
-    void setLiveTasks(std::vector<DashboardTask> value);
     void setPendingTermination(std::optional<DashboardPendingTermination> value);
     void setTerminationStatus(std::optional<DashboardTerminationStatus> value);
     void setRecoveryState(DashboardRecoveryState value);
@@ -177,6 +175,8 @@ private:
     void publishIncidents();
 
     void rebuildTerminationTargets(const SystemMetricSample& sample);
+    // Makes `allTasks_` the tasks of `loads`; true when that changed it.
+    bool assignTasks(const std::vector<ApplicationLoad>& loads);
     // `fallbackTaskID`: the first raw load with a positive score, or "".
     void repairSelection(const std::string& fallbackTaskID);
     const DashboardTask* selectedTask() const;
@@ -229,7 +229,14 @@ private:
     std::optional<Date> menuBarAbnormalStartedAt_;
     std::optional<BatteryPresence> confirmedBatteryPresence_;
     std::map<DataSourceMetricID, Date> lastSuccessfulSourceUpdates_;
-    ProcessTextCache processTexts_;
+    // Beside `allTasks_`, one per task, in the language of `taskMemoLanguage_`.
+    std::vector<DashboardTaskMemo> taskMemos_;
+    std::string taskMemoLanguage_;
+    // Buffers of the task assignment, kept across ticks.
+    std::vector<std::pair<std::string_view, std::size_t>> previousTaskIndex_;
+    std::vector<std::size_t> reusedTasks_;
+    std::vector<DashboardTask> nextTasks_;
+    std::vector<DashboardTaskMemo> nextTaskMemos_;
 };
 
 }  // namespace quelvara

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <unordered_map>
-#include <unordered_set>
+#include <cstring>
 
 #include "diagnosis/TextOrder.h"
 #include "services/LocaleService.h"
@@ -57,154 +56,311 @@ bool precedesInTreeOrder(const std::string& nameA, std::int32_t pidA, const std:
 
 namespace {
 
-void sortInTreeOrder(std::vector<const ProcessMetric*>& processes) {
-    std::stable_sort(processes.begin(), processes.end(), [](const ProcessMetric* a, const ProcessMetric* b) {
-        return precedesInTreeOrder(a->name, a->identity.pid, b->name, b->identity.pid);
-    });
+bool sameFigure(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+// Copies only what differs, so that a reused string keeps its storage.
+template <class T>
+void put(T& slot, const T& value, bool& changed) {
+    if (!(slot == value)) {
+        slot = value;
+        changed = true;
+    }
 }
 
-struct TreeBuild {
-    std::int32_t targetPID;
-    ProcessTextCache* texts;
-    std::unordered_map<std::int32_t, std::vector<const ProcessMetric*>> childrenByParent;
-    std::unordered_set<std::int32_t> visited;
+void putFigure(double& slot, double value, bool& changed) {
+    if (!sameFigure(slot, value)) {
+        slot = value;
+        changed = true;
+    }
+}
 
-    std::optional<DashboardProcessNode> build(const ProcessMetric& process) {
-        if (!visited.insert(process.identity.pid).second) {
-            return std::nullopt;
+// The tree of one process list as indices, in buffers kept across calls.
+class TreeShape {
+public:
+    void build(const std::vector<ProcessMetric>& processes) {
+        processes_ = &processes;
+        const std::size_t count = processes.size();
+        byPID_.clear();
+        for (std::size_t i = 0; i < count; ++i) {
+            byPID_.push_back({processes[i].identity.pid, static_cast<std::uint32_t>(i)});
         }
-        DashboardProcessNode node = DashboardProcessNode::make(process, targetPID, texts);
-        if (const auto found = childrenByParent.find(process.identity.pid); found != childrenByParent.end()) {
-            // A pid is built once, so its list of children is read only here.
-            std::vector<const ProcessMetric*>& children = found->second;
-            sortInTreeOrder(children);
-            node.children.reserve(children.size());
-            for (const ProcessMetric* child : children) {
-                if (auto built = build(*child)) {
-                    node.children.push_back(std::move(*built));
-                }
+        std::sort(byPID_.begin(), byPID_.end());
+        visited_.assign(count, 0);
+        distinctPIDs_ = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i == 0 || byPID_[i].first != byPID_[i - 1].first) ++distinctPIDs_;
+        }
+        roots_.clear();
+        children_.clear();
+        for (std::size_t i = 0; i < count; ++i) {
+            (hasPID(processes[i].parentPID) ? children_ : roots_).push_back(static_cast<std::uint32_t>(i));
+        }
+        // Index last: the same order a stable sort of the input would give.
+        std::sort(roots_.begin(), roots_.end(), [&](std::uint32_t a, std::uint32_t b) { return precedes(a, b); });
+        std::sort(children_.begin(), children_.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const std::int32_t parentA = processes[a].parentPID;
+            const std::int32_t parentB = processes[b].parentPID;
+            return parentA != parentB ? parentA < parentB : precedes(a, b);
+        });
+        visitedPIDs_ = 0;
+    }
+
+    const std::vector<std::uint32_t>& roots() const { return roots_; }
+    // Every process in tree order, for the ones no root reaches.
+    const std::vector<std::uint32_t>& all() {
+        all_.clear();
+        for (std::uint32_t i = 0; i < processes_->size(); ++i) all_.push_back(i);
+        std::sort(all_.begin(), all_.end(), [&](std::uint32_t a, std::uint32_t b) { return precedes(a, b); });
+        return all_;
+    }
+    bool allVisited() const { return visitedPIDs_ == distinctPIDs_; }
+
+    // A pid is built once: false when another process with its pid already was.
+    bool visit(std::uint32_t index) {
+        const std::size_t slot = firstSlot((*processes_)[index].identity.pid);
+        if (visited_[slot]) return false;
+        visited_[slot] = 1;
+        ++visitedPIDs_;
+        return true;
+    }
+
+    // The processes whose parent is `pid`, in tree order.
+    std::pair<const std::uint32_t*, const std::uint32_t*> childrenOf(std::int32_t pid) const {
+        const auto parentOf = [&](std::uint32_t index) { return (*processes_)[index].parentPID; };
+        const auto first = std::partition_point(children_.begin(), children_.end(),
+                                                [&](std::uint32_t index) { return parentOf(index) < pid; });
+        const auto last =
+            std::partition_point(first, children_.end(), [&](std::uint32_t index) { return parentOf(index) == pid; });
+        return {children_.data() + (first - children_.begin()), children_.data() + (last - children_.begin())};
+    }
+
+private:
+    bool precedes(std::uint32_t a, std::uint32_t b) const {
+        const ProcessMetric& pa = (*processes_)[a];
+        const ProcessMetric& pb = (*processes_)[b];
+        // The tree order ties only a pid listed twice under one name.
+        if (pa.identity.pid == pb.identity.pid && pa.name == pb.name) return a < b;
+        return precedesInTreeOrder(pa.name, pa.identity.pid, pb.name, pb.identity.pid);
+    }
+    bool hasPID(std::int32_t pid) const {
+        const auto found = std::lower_bound(byPID_.begin(), byPID_.end(), std::pair<std::int32_t, std::uint32_t>{pid, 0});
+        return found != byPID_.end() && found->first == pid;
+    }
+    std::size_t firstSlot(std::int32_t pid) const {
+        return static_cast<std::size_t>(
+            std::lower_bound(byPID_.begin(), byPID_.end(), std::pair<std::int32_t, std::uint32_t>{pid, 0}) -
+            byPID_.begin());
+    }
+
+    const std::vector<ProcessMetric>* processes_ = nullptr;
+    std::vector<std::pair<std::int32_t, std::uint32_t>> byPID_;
+    std::vector<char> visited_;  // per slot of byPID_, set on a pid's first slot
+    std::size_t distinctPIDs_ = 0;
+    std::size_t visitedPIDs_ = 0;
+    std::vector<std::uint32_t> roots_;
+    std::vector<std::uint32_t> children_;
+    std::vector<std::uint32_t> all_;
+};
+
+void assignNode(DashboardProcessNode& node, const ProcessMetric& process, std::int32_t targetPID, bool& changed) {
+    // The id is made again only for another process.
+    if (node.id.empty() || node.pid != process.identity.pid || node.startTime != process.identity.startTime) {
+        node.id = processNodeID(process.identity);
+        node.pid = process.identity.pid;
+        node.startTime = process.identity.startTime;
+        changed = true;
+    }
+    put(node.name, process.name, changed);
+    put(node.parentPID, process.parentPID, changed);
+    putFigure(node.cpu, process.cpuPercent, changed);
+    put(node.residentBytes, process.residentBytes, changed);
+    putFigure(node.diskBytesPerSecond, process.diskBytesPerSecond, changed);
+    putFigure(node.durationSeconds, process.duration, changed);
+    put(node.energyImpact, resourceImpact(process.cpuPercent, process.diskBytesPerSecond), changed);
+    put(node.command, process.command.command, changed);
+    put(node.project, process.command.project, changed);
+    put(node.isTarget, process.identity.pid == targetPID, changed);
+}
+
+struct TreeAssignment {
+    const std::vector<ProcessMetric>& processes;
+    TreeShape& shape;
+    std::int32_t targetPID;
+    bool changed = false;
+
+    // Puts the unvisited candidates into `nodes` from `used` on, each with its subtree.
+    void assign(std::vector<DashboardProcessNode>& nodes, std::size_t& used, const std::uint32_t* first,
+                const std::uint32_t* last) {
+        for (; first != last; ++first) {
+            if (!shape.visit(*first)) continue;
+            if (used == nodes.size()) {
+                nodes.emplace_back();
+                changed = true;
             }
+            DashboardProcessNode& node = nodes[used++];
+            const ProcessMetric& process = processes[*first];
+            assignNode(node, process, targetPID, changed);
+            const auto [childFirst, childLast] = shape.childrenOf(process.identity.pid);
+            std::size_t children = 0;
+            assign(node.children, children, childFirst, childLast);
+            truncate(node.children, children);
         }
-        return node;
+    }
+    void truncate(std::vector<DashboardProcessNode>& nodes, std::size_t used) {
+        if (nodes.size() != used) {
+            nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(used), nodes.end());
+            changed = true;
+        }
     }
 };
 
+TreeShape& treeShape() {
+    // Main-thread work on every tick; one set of buffers per thread keeps it allocation-free.
+    thread_local TreeShape shape;
+    return shape;
+}
+
 }  // namespace
 
-void ProcessTextCache::beginTick() {
-    ++tick_;
-    std::string language = interfaceLanguageCode();
-    if (language != language_) {
-        entries_.clear();
-        language_ = std::move(language);
+bool DashboardTaskMemo::sameClassificationInputs(const ApplicationLoad& load,
+                                                 const ProcessTerminationController* controller) const {
+    const ProcessMetric& target = load.target;
+    if (!classified_ || controller_ != controller || processCount_ != load.processes.size() ||
+        application_ != load.application || targetCommand_ != target.command.command ||
+        targetProject_ != target.command.project || targetPath_ != target.identity.executablePath ||
+        targetName_ != target.name || targetSession_ != target.loginSession) {
+        return false;
     }
+    std::string_view kept = members_;
+    const auto next = [&](const std::string& text) {
+        std::uint32_t size = 0;
+        if (kept.size() < sizeof size) return false;
+        std::memcpy(&size, kept.data(), sizeof size);
+        kept.remove_prefix(sizeof size);
+        if (size != text.size() || kept.substr(0, size) != text) return false;
+        kept.remove_prefix(size);
+        return true;
+    };
+    for (const auto& process : load.processes) {
+        if (!next(process.name) || !next(process.command.command)) return false;
+    }
+    return kept.empty();
 }
 
-const ProcessTextCache::Texts& ProcessTextCache::texts(const ProcessMetric& process) {
-    const std::int64_t durationUnits = durationTextUnits(process.duration);
-    auto [found, added] = entries_.try_emplace(process.identity.pid);
-    Entry& entry = found->second;
-    entry.usedAtTick = tick_;
-    // Texts of another identity under the same pid are never used.
-    const bool sameProcess = !added && entry.identity == process.identity;
-    if (!sameProcess) {
-        entry.identity = process.identity;
-        entry.texts.id = processNodeID(process.identity);
+void DashboardTaskMemo::keepClassificationInputs(const ApplicationLoad& load,
+                                                 const ProcessTerminationController* controller) {
+    members_.clear();
+    const auto keep = [&](const std::string& text) {
+        const auto size = static_cast<std::uint32_t>(text.size());
+        members_.append(reinterpret_cast<const char*>(&size), sizeof size);
+        members_ += text;
+    };
+    for (const auto& process : load.processes) {
+        keep(process.name);
+        keep(process.command.command);
     }
-    if (!sameProcess || entry.residentBytes != process.residentBytes) {
-        entry.residentBytes = process.residentBytes;
-        entry.texts.memory = formatByteCount(process.residentBytes);
-    }
-    // A rate that is no number never equals itself, so its text is made every time.
-    if (!sameProcess || !(entry.diskBytesPerSecond == process.diskBytesPerSecond)) {
-        entry.diskBytesPerSecond = process.diskBytesPerSecond;
-        entry.texts.disk = formatByteRate(process.diskBytesPerSecond);
-    }
-    if (!sameProcess || entry.durationUnits != durationUnits) {
-        entry.durationUnits = durationUnits;
-        entry.texts.duration = formatDuration(process.duration);
-    }
-    return entry.texts;
+    const ProcessMetric& target = load.target;
+    application_ = load.application;
+    targetCommand_ = target.command.command;
+    targetProject_ = target.command.project;
+    processCount_ = load.processes.size();
+    targetPath_ = target.identity.executablePath;
+    targetName_ = target.name;
+    targetSession_ = target.loginSession;
+    controller_ = controller;
+    classified_ = true;
 }
 
-void ProcessTextCache::endTick() {
-    std::erase_if(entries_, [&](const auto& entry) { return entry.second.usedAtTick != tick_; });
+const TaskClassification& DashboardTaskMemo::classification(const ApplicationLoad& load,
+                                                            const ProcessTerminationController* controller) {
+    double cpu = 0;
+    double disk = 0;
+    for (const auto& process : load.processes) {
+        cpu += process.cpuPercent;
+        disk += process.diskBytesPerSecond;
+    }
+    const std::int64_t roundedCPU = static_cast<std::int64_t>(roundHalfAwayFromZero(cpu));
+    const std::int64_t durationUnits = durationTextUnits(load.duration());
+    if (!sameClassificationInputs(load, controller)) {
+        classification_ = TaskClassification(load, controller);
+        keepClassificationInputs(load, controller);
+    } else if (roundedCPU_ != roundedCPU || factsDurationUnits_ != durationUnits || !(factsDisk_ == disk)) {
+        // A rate that is no number never equals itself, so its text is made every time.
+        classification_.diagnosis.supportingFacts = TaskClassification::supportingFacts(load);
+    }
+    roundedCPU_ = roundedCPU;
+    factsDurationUnits_ = durationUnits;
+    factsDisk_ = disk;
+    return classification_;
 }
 
-DashboardProcessNode DashboardProcessNode::make(const ProcessMetric& process, std::int32_t targetPID,
-                                                ProcessTextCache* texts) {
+const DashboardTaskMemo::Texts& DashboardTaskMemo::texts(std::uint64_t residentBytes, double diskBytesPerSecond,
+                                                         double duration, double targetDuration) {
+    const std::int64_t durationUnits = durationTextUnits(duration);
+    const std::int64_t targetDurationUnits = durationTextUnits(targetDuration);
+    if (!textsMade_ || residentBytes_ != residentBytes) {
+        residentBytes_ = residentBytes;
+        texts_.memory = formatByteCount(residentBytes);
+    }
+    if (!textsMade_ || !(diskBytesPerSecond_ == diskBytesPerSecond)) {
+        diskBytesPerSecond_ = diskBytesPerSecond;
+        texts_.disk = formatByteRate(diskBytesPerSecond);
+    }
+    if (!textsMade_ || durationUnits_ != durationUnits) {
+        durationUnits_ = durationUnits;
+        texts_.duration = formatDuration(duration);
+    }
+    if (!textsMade_ || targetDurationUnits_ != targetDurationUnits) {
+        targetDurationUnits_ = targetDurationUnits;
+        texts_.targetDuration = formatDuration(targetDuration);
+    }
+    textsMade_ = true;
+    return texts_;
+}
+
+DashboardProcessNode DashboardProcessNode::make(const ProcessMetric& process, std::int32_t targetPID) {
     DashboardProcessNode node;
-    if (texts != nullptr) {
-        const ProcessTextCache::Texts& made = texts->texts(process);
-        node.id = made.id;
-        node.memory = made.memory;
-        node.disk = made.disk;
-        node.duration = made.duration;
-    } else {
-        node.id = processNodeID(process.identity);
-        node.memory = formatByteCount(process.residentBytes);
-        node.disk = formatByteRate(process.diskBytesPerSecond);
-        node.duration = formatDuration(process.duration);
-    }
-    node.name = process.name;
-    node.pid = process.identity.pid;
-    node.parentPID = process.parentPID;
-    node.cpu = process.cpuPercent;
-    node.energyImpact = resourceImpact(process.cpuPercent, process.diskBytesPerSecond);
-    node.command = process.command.command;
-    node.project = process.command.project;
-    node.isTarget = process.identity.pid == targetPID;
+    bool changed = false;
+    assignNode(node, process, targetPID, changed);
     return node;
 }
 
 std::vector<DashboardProcessNode> DashboardProcessNode::buildTree(const std::vector<ProcessMetric>& processes,
-                                                                  std::int32_t targetPID, ProcessTextCache* texts) {
-    std::unordered_set<std::int32_t> pids;
-    pids.reserve(processes.size());
-    for (const auto& process : processes) {
-        pids.insert(process.identity.pid);
-    }
-    TreeBuild build{targetPID, texts, {}, {}};
-    build.childrenByParent.reserve(processes.size());
-    build.visited.reserve(processes.size());
-    std::vector<const ProcessMetric*> roots;
-    for (const auto& process : processes) {
-        if (pids.contains(process.parentPID)) {
-            build.childrenByParent[process.parentPID].push_back(&process);
-        } else {
-            roots.push_back(&process);
-        }
-    }
-    std::vector<DashboardProcessNode> result;
-    result.reserve(roots.size());
-    sortInTreeOrder(roots);
-    for (const ProcessMetric* root : roots) {
-        if (auto node = build.build(*root)) {
-            result.push_back(std::move(*node));
-        }
-    }
-    // Processes no root reaches (parent cycles) become further roots.
-    const bool allReached = std::all_of(processes.begin(), processes.end(), [&](const ProcessMetric& process) {
-        return build.visited.contains(process.identity.pid);
-    });
-    if (allReached) {
-        return result;
-    }
-    std::vector<const ProcessMetric*> all;
-    all.reserve(processes.size());
-    for (const auto& process : processes) {
-        all.push_back(&process);
-    }
-    sortInTreeOrder(all);
-    for (const ProcessMetric* process : all) {
-        if (!build.visited.contains(process->identity.pid)) {
-            if (auto node = build.build(*process)) {
-                result.push_back(std::move(*node));
-            }
-        }
-    }
-    return result;
+                                                                  std::int32_t targetPID) {
+    std::vector<DashboardProcessNode> roots;
+    assignTree(roots, processes, targetPID);
+    return roots;
 }
+
+bool DashboardProcessNode::assignTree(std::vector<DashboardProcessNode>& roots,
+                                      const std::vector<ProcessMetric>& processes, std::int32_t targetPID) {
+    TreeShape& shape = treeShape();
+    shape.build(processes);
+    TreeAssignment assignment{processes, shape, targetPID};
+    std::size_t used = 0;
+    const auto& rootIndices = shape.roots();
+    assignment.assign(roots, used, rootIndices.data(), rootIndices.data() + rootIndices.size());
+    // Processes no root reaches (parent cycles) become further roots.
+    if (!shape.allVisited()) {
+        const auto& all = shape.all();
+        assignment.assign(roots, used, all.data(), all.data() + all.size());
+    }
+    assignment.truncate(roots, used);
+    return assignment.changed;
+}
+
+bool DashboardProcessNode::operator==(const DashboardProcessNode& other) const {
+    return id == other.id && name == other.name && pid == other.pid && parentPID == other.parentPID &&
+           startTime == other.startTime && sameFigure(cpu, other.cpu) && residentBytes == other.residentBytes &&
+           sameFigure(diskBytesPerSecond, other.diskBytesPerSecond) &&
+           sameFigure(durationSeconds, other.durationSeconds) && energyImpact == other.energyImpact &&
+           command == other.command && project == other.project && isTarget == other.isTarget &&
+           children == other.children;
+}
+
+std::string DashboardProcessNode::memory() const { return formatByteCount(residentBytes); }
+std::string DashboardProcessNode::disk() const { return formatByteRate(diskBytesPerSecond); }
+std::string DashboardProcessNode::duration() const { return formatDuration(durationSeconds); }
 
 const DashboardProcessNode* DashboardProcessNode::node(std::int32_t wanted) const {
     if (pid == wanted) {
@@ -266,31 +422,51 @@ bool DashboardProcessNode::matches(const std::string& query) const {
     return std::any_of(children.begin(), children.end(), [&](const auto& child) { return child.matches(query); });
 }
 
-DashboardTask::DashboardTask(const ApplicationLoad& load, const TaskClassification& classification,
-                             ProcessTextCache* texts)
-    : id(load.id),
-      application(load.application),
-      kind(classification.kind),
-      detail(classification.detail),
-      relatedProcessCount(static_cast<int>(load.processes.size())),
-      processTree(DashboardProcessNode::buildTree(load.processes, load.target.identity.pid, texts)),
-      duration(formatDuration(load.duration())),
-      symbolName(classification.symbolName),
-      diagnosis(classification.diagnosis),
-      canTerminate(classification.canTerminate),
-      terminationImpact(classification.impact) {
-    targetProcess = DashboardProcessSummary{load.target.name, load.target.identity.pid, load.target.cpuPercent,
-                                            formatDuration(load.target.duration)};
+DashboardTask::DashboardTask(const ApplicationLoad& load, const TaskClassification& classification) {
+    assign(load, classification);
+}
+
+bool DashboardTask::assign(const ApplicationLoad& load, const TaskClassification& classification,
+                           DashboardTaskMemo* memo) {
+    bool changed = false;
+    put(id, load.id, changed);
+    put(application, load.application, changed);
+    put(kind, classification.kind, changed);
+    put(detail, classification.detail, changed);
+    put(relatedProcessCount, static_cast<int>(load.processes.size()), changed);
+    changed |= DashboardProcessNode::assignTree(processTree, load.processes, load.target.identity.pid);
+    put(symbolName, classification.symbolName, changed);
+    put(diagnosis, classification.diagnosis, changed);
+    put(canTerminate, classification.canTerminate, changed);
+    put(terminationImpact, classification.impact, changed);
+    put(isEnded, false, changed);
+
+    double sumCPU = 0;
     std::uint64_t resident = 0;  // wraps modulo 2^64
-    double disk = 0;
+    double sumDisk = 0;
     for (const auto& process : load.processes) {
-        cpu += process.cpuPercent;
+        sumCPU += process.cpuPercent;
         resident += process.residentBytes;
-        disk += process.diskBytesPerSecond;
+        sumDisk += process.diskBytesPerSecond;
     }
-    memory = formatByteCount(resident);
-    this->disk = formatByteRate(disk);
-    energy = load.processes.empty() ? ResourceImpact::low : resourceImpact(cpu, disk);
+    put(cpu, sumCPU, changed);
+    put(energy, load.processes.empty() ? ResourceImpact::low : resourceImpact(sumCPU, sumDisk), changed);
+    put(targetProcess.name, load.target.name, changed);
+    put(targetProcess.pid, load.target.identity.pid, changed);
+    put(targetProcess.cpu, load.target.cpuPercent, changed);
+    if (memo != nullptr) {
+        const DashboardTaskMemo::Texts& made = memo->texts(resident, sumDisk, load.duration(), load.target.duration);
+        put(memory, made.memory, changed);
+        put(disk, made.disk, changed);
+        put(duration, made.duration, changed);
+        put(targetProcess.duration, made.targetDuration, changed);
+    } else {
+        put(memory, formatByteCount(resident), changed);
+        put(disk, formatByteRate(sumDisk), changed);
+        put(duration, formatDuration(load.duration()), changed);
+        put(targetProcess.duration, formatDuration(load.target.duration), changed);
+    }
+    return changed;
 }
 
 const DashboardProcessNode* DashboardTask::targetNode(const DashboardProcessNode& root) const {

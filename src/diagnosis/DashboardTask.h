@@ -35,37 +35,50 @@ struct DashboardProcessSummary {
     bool operator==(const DashboardProcessSummary&) const = default;
 };
 
-// The finished texts of process rows, kept per process identity and made again
-// only when the value a text shows changed, or the interface language did. The
-// store keeps one across ticks; the texts are the ones the formatters give.
-class ProcessTextCache {
+// What a source's task was made of, kept beside the task from tick to tick so
+// that only the texts whose inputs changed are made again. A memo belongs to
+// one interface language: a new language starts with fresh memos.
+class DashboardTaskMemo {
 public:
     struct Texts {
-        std::string id;  // processNodeID
         std::string memory;
         std::string disk;
         std::string duration;
+        std::string targetDuration;
     };
 
-    // Once per tick, before the texts: a new language drops every kept text.
-    void beginTick();
-    const Texts& texts(const ProcessMetric& process);
-    // Drops the processes not asked for since `beginTick`.
-    void endTick();
-    std::size_t size() const { return entries_.size(); }
+    // The classification `TaskClassification(load, controller)` gives.
+    const TaskClassification& classification(const ApplicationLoad& load, const ProcessTerminationController* controller);
+    const Texts& texts(std::uint64_t residentBytes, double diskBytesPerSecond, double duration, double targetDuration);
 
 private:
-    struct Entry {
-        ProcessIdentity identity;
-        std::uint64_t residentBytes = 0;
-        double diskBytesPerSecond = 0;
-        std::int64_t durationUnits = 0;
-        Texts texts;
-        std::uint64_t usedAtTick = 0;
-    };
-    std::unordered_map<std::int32_t, Entry> entries_;
-    std::string language_;
-    std::uint64_t tick_ = 0;
+    bool sameClassificationInputs(const ApplicationLoad& load, const ProcessTerminationController* controller) const;
+    void keepClassificationInputs(const ApplicationLoad& load, const ProcessTerminationController* controller);
+
+    // Everything but the supporting facts is made of these: each member's name
+    // and command as length-prefixed bytes, in one buffer, and the target's fields.
+    std::string members_;
+    std::string application_;
+    std::string targetCommand_;
+    std::optional<std::string> targetProject_;
+    std::size_t processCount_ = 0;
+    std::string targetPath_;
+    std::string targetName_;
+    std::optional<LoginSession> targetSession_;
+    const ProcessTerminationController* controller_ = nullptr;
+    // The supporting facts show these.
+    std::int64_t roundedCPU_ = 0;
+    std::int64_t factsDurationUnits_ = 0;
+    double factsDisk_ = 0;
+    TaskClassification classification_;
+    bool classified_ = false;
+
+    std::uint64_t residentBytes_ = 0;
+    double diskBytesPerSecond_ = 0;
+    std::int64_t durationUnits_ = 0;
+    std::int64_t targetDurationUnits_ = 0;
+    Texts texts_;
+    bool textsMade_ = false;
 };
 
 struct DashboardProcessNode {
@@ -73,24 +86,32 @@ struct DashboardProcessNode {
     std::string name;
     std::int32_t pid = 0;
     std::int32_t parentPID = 0;
+    Date startTime{};
     double cpu = 0;
-    std::string memory;
-    std::string disk;
+    std::uint64_t residentBytes = 0;
+    double diskBytesPerSecond = 0;
+    double durationSeconds = 0;
     ResourceImpact energyImpact = ResourceImpact::low;
-    std::string duration;
     std::string command;
     std::optional<std::string> project;
     bool isTarget = false;
     std::vector<DashboardProcessNode> children;
 
+    // The row's texts, made when a page asks for them.
+    std::string memory() const;
+    std::string disk() const;
+    std::string duration() const;
+
     // Roots of the processes' tree, every level in tree order; processes no root
     // reaches (parent cycles) become further roots. Each pid appears once.
-    // `texts`, when given, supplies the rows' finished texts.
     static std::vector<DashboardProcessNode> buildTree(const std::vector<ProcessMetric>& processes,
-                                                       std::int32_t targetPID, ProcessTextCache* texts = nullptr);
+                                                       std::int32_t targetPID);
+    // Makes `roots` the tree `buildTree` gives, reusing the nodes and strings it
+    // already holds; true when that changed anything.
+    static bool assignTree(std::vector<DashboardProcessNode>& roots, const std::vector<ProcessMetric>& processes,
+                           std::int32_t targetPID);
     // One row, without children.
-    static DashboardProcessNode make(const ProcessMetric& process, std::int32_t targetPID,
-                                     ProcessTextCache* texts = nullptr);
+    static DashboardProcessNode make(const ProcessMetric& process, std::int32_t targetPID);
 
     // Depth-first, pre-order.
     const DashboardProcessNode* node(std::int32_t pid) const;
@@ -104,7 +125,9 @@ struct DashboardProcessNode {
     // here or anywhere below. The query is already trimmed and not empty.
     bool matches(const std::string& query) const;
 
-    bool operator==(const DashboardProcessNode&) const = default;
+    // Field by field; figures that are no number equal each other, as their
+    // texts do.
+    bool operator==(const DashboardProcessNode& other) const;
 };
 
 // Tree order: natural, case-insensitive compare of the names, then their
@@ -131,8 +154,12 @@ struct DashboardTask {
     bool isEnded = false;
 
     DashboardTask() = default;
-    DashboardTask(const ApplicationLoad& load, const TaskClassification& classification,
-                  ProcessTextCache* texts = nullptr);
+    DashboardTask(const ApplicationLoad& load, const TaskClassification& classification);
+    // Makes this the task the constructor gives for the same arguments, reusing
+    // its storage; true when that changed anything. `memo`, when given, holds
+    // this task's texts of the last tick.
+    bool assign(const ApplicationLoad& load, const TaskClassification& classification,
+                DashboardTaskMemo* memo = nullptr);
 
     // The node of this root's subtree with the target's pid, or none.
     const DashboardProcessNode* targetNode(const DashboardProcessNode& root) const;

@@ -106,8 +106,9 @@ TEST_F(DashboardTaskTest, OneProcessTaskCopiesTheLoadAndClassification) {
     EXPECT_TRUE(root.isTarget);
     EXPECT_TRUE(root.children.empty());
     EXPECT_EQ(root.id, "7-1700000007.0");
-    EXPECT_EQ(root.memory, formatByteCount(2'000'000));
-    EXPECT_EQ(root.disk, formatByteRate(3000));
+    EXPECT_EQ(root.memory(), formatByteCount(2'000'000));
+    EXPECT_EQ(root.disk(), formatByteRate(3000));
+    EXPECT_EQ(root.duration(), formatDuration(65));
     EXPECT_TRUE(task.targetAncestorPIDs().empty());
     EXPECT_EQ(root.roleLabel(), "构建任务");  // swiftc
     EXPECT_EQ(task.symbolName, "hammer.fill");
@@ -295,43 +296,84 @@ TEST_F(DashboardTaskTest, ConfirmationTextsByModeAndRow) {
 namespace quelvara {
 namespace {
 
-class ProcessTextCacheTest : public testing::DiagnosisTextTest {};
+class ReusedTaskTest : public testing::DiagnosisTextTest {};
 
-// Over ticks in which values move, the language changes and a pid is reused,
-// trees built with kept texts are the trees built from scratch.
-TEST_F(ProcessTextCacheTest, KeptTextsGiveTheTreeBuiltFromScratch) {
-    ProcessTextCache cache;
-    const auto tick = [&](const std::vector<ProcessMetric>& processes) {
-        cache.beginTick();
-        const auto kept = DashboardProcessNode::buildTree(processes, 2, &cache);
-        cache.endTick();
-        EXPECT_EQ(kept, DashboardProcessNode::buildTree(processes, 2));
-        return kept;
+ApplicationLoad loadOf(std::vector<ProcessMetric> processes, std::int32_t targetPID) {
+    ApplicationLoad load;
+    load.id = "task-abc";
+    load.application = "App";
+    for (const auto& p : processes) {
+        if (p.identity.pid == targetPID) load.target = p;
+    }
+    load.processes = std::move(processes);
+    return load;
+}
+
+// Over ticks in which values move, rows come and go, the tree changes shape, a
+// pid is reused and the language changes, a tree and a task rebuilt in the
+// storage of the last tick equal the ones built from scratch, and say whether
+// anything changed.
+TEST_F(ReusedTaskTest, RebuiltInPlaceEqualsBuiltFromScratch) {
+    std::vector<DashboardProcessNode> tree;
+    DashboardTask task;
+    DashboardTaskMemo memo;
+    std::string language = "zh-Hans";
+    int ticks = 0;
+    const auto tick = [&](const std::vector<ProcessMetric>& processes, std::int32_t target) {
+        SCOPED_TRACE(::testing::Message() << "tick " << ++ticks);
+        const auto fresh = DashboardProcessNode::buildTree(processes, target);
+        const bool treeChanged = DashboardProcessNode::assignTree(tree, processes, target);
+        EXPECT_EQ(tree, fresh);
+        const ApplicationLoad load = loadOf(processes, target);
+        if (interfaceLanguageCode() != language) {
+            memo = DashboardTaskMemo();  // as the store does for a new language
+            language = interfaceLanguageCode();
+        }
+        const DashboardTask before = task;
+        const bool taskChanged = task.assign(load, memo.classification(load, nullptr), &memo);
+        const DashboardTask expected(load, TaskClassification(load));
+        EXPECT_EQ(task, expected);
+        EXPECT_EQ(taskChanged, !(before == expected));
+        return treeChanged;
     };
     std::vector<ProcessMetric> processes = {
-        proc(1).running(59.4).resident(999).disk(0),
-        proc(2).parent(1).running(3599).resident(1'500'000).disk(2'000'000),
-        proc(3).parent(1).running(7200).resident(3'000'000'000).disk(std::numeric_limits<double>::quiet_NaN()),
+        proc(1).named("zsh").running(59.4).resident(999).disk(0),
+        proc(2).parent(1).named("vitest").running(3599).resident(1'500'000).disk(2'000'000).cpu(30),
+        proc(3).parent(1).named("node").running(7200).resident(3'000'000'000).cpu(5),
     };
-    tick(processes);
-    // Seconds turn into minutes, memory grows within its text and beyond it.
+    EXPECT_TRUE(tick(processes, 2));
+    EXPECT_FALSE(tick(processes, 2)) << "the same input changes nothing";
+    // Figures move, seconds turn into minutes, the busiest row changes.
     processes[0].duration = 59.6;
-    processes[1].duration = 3601;
+    processes[1].cpuPercent = 0;
     processes[1].residentBytes = 1'500'400;
-    processes[2].residentBytes = 3'100'000'000;
-    tick(processes);
+    processes[2].cpuPercent = 80;
+    processes[2].diskBytesPerSecond = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(tick(processes, 3));
+    // Rows arrive below another row, the tree gets deeper, then flatter again.
+    processes.push_back(proc(4).parent(3).named("esbuild").cpu(2));
+    processes.push_back(proc(5).parent(4).named("Esbuild").command("esbuild --watch", "web"));
+    EXPECT_TRUE(tick(processes, 5));
+    processes.erase(processes.begin() + 3);
+    EXPECT_TRUE(tick(processes, 5));
+    // Pid 3 reused by another process: a new id, nothing of the old row.
+    processes[2] = proc(3).parent(1).named("node").started(1'800'000'000.0).running(1);
+    const auto expectedID = processNodeID(processes[2].identity);
+    tick(processes, 3);
+    ASSERT_EQ(names(tree), (std::vector<std::string>{"Esbuild", "zsh"})) << "its parent left";
+    ASSERT_NE(tree[1].node(3), nullptr);
+    EXPECT_EQ(tree[1].node(3)->id, expectedID);
+    // A cycle, a duplicate pid, then the language changes.
+    processes.push_back(proc(8).parent(9).named("a"));
+    processes.push_back(proc(9).parent(8).named("b"));
+    processes.push_back(proc(2).parent(1).named("dup"));
+    tick(processes, 9);
     chooseLanguage("en");
-    const auto english = tick(processes);
-    EXPECT_EQ(english[0].duration, "1 min");
-    // Pid 3 reused by another process: nothing of the old one's texts.
-    processes[2] = proc(3).parent(1).started(1'800'000'000.0).running(1).resident(10).disk(5);
-    const auto reused = tick(processes);
-    EXPECT_EQ(reused[0].children[1].id, processNodeID(processes[2].identity));
-    EXPECT_EQ(reused[0].children[1].duration, "1 s");
-    // A process that left is forgotten.
-    processes.pop_back();
-    tick(processes);
-    EXPECT_EQ(cache.size(), 2u);
+    tick(processes, 9);
+    EXPECT_EQ(task.duration, "59 min") << "the longest member, in the new language";
+    // Everything leaves.
+    EXPECT_TRUE(tick({}, 0));
+    EXPECT_TRUE(tree.empty());
 }
 
 TEST(DurationTextUnits, EqualUnitsGiveEqualTexts) {
