@@ -15,7 +15,7 @@ KeyedRow nodeRow(const DashboardProcessNode& node) {
     KeyedRow row{node.id,
                  {KeyedCell{QString::fromStdString(node.name), QString::fromStdString(node.name), std::nullopt, {}, {}},
                   KeyedCell{QString::number(node.cpu, 'f', 0) + QLatin1Char('%'), node.cpu, std::nullopt, {}, {}},
-                  KeyedCell{QString::fromStdString(node.memory), {}, std::nullopt, {}, {}}},
+                  KeyedCell{QString::fromStdString(node.memory()), {}, std::nullopt, {}, {}}},
                  {}};
     for (const auto& child : node.children) row.children.push_back(nodeRow(child));
     return row;

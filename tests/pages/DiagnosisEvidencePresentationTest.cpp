@@ -29,9 +29,9 @@ TEST_F(EvidencePresentationTest, BeforeTheFirstSampleEveryRowWaits) {
 TEST_F(EvidencePresentationTest, ProcessAndSourceRowsRoundHalvesAwayFromZero) {
     DashboardProcessNode process;
     process.cpu = 137.5;
-    process.memory = "1.2 GB";
-    process.disk = "3 KB/s";
-    process.duration = "12 分钟";
+    process.residentBytes = 1'200'000'000;
+    process.diskBytesPerSecond = 3000;
+    process.durationSeconds = 12 * 60;
     DashboardTask task;
     task.application = "Editor";
     task.cpu = 0.49;

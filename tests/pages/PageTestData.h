@@ -15,9 +15,9 @@ inline DashboardProcessNode processNode(std::int32_t pid, std::string name, doub
     node.name = std::move(name);
     node.pid = pid;
     node.cpu = cpu;
-    node.memory = "12 MB";
-    node.disk = "0 B/s";
-    node.duration = "1 分钟";
+    node.residentBytes = 12'000'000;
+    node.diskBytesPerSecond = 0;
+    node.durationSeconds = 60;
     node.command = node.name;
     node.children = std::move(children);
     return node;
@@ -44,7 +44,7 @@ inline DashboardTask sourceTask(std::string id, std::string application, std::ve
         ++count;
         if (node->pid == targetPID) {
             node->isTarget = true;
-            task.targetProcess = {node->name, node->pid, node->cpu, node->duration};
+            task.targetProcess = {node->name, node->pid, node->cpu, node->duration()};
         }
         for (auto& child : node->children) stack.push_back(&child);
     }

@@ -60,7 +60,7 @@ TEST_F(ProcessCompositionPresentation, TogglingCollapsesAndReopensABranch) {
 TEST_F(ProcessCompositionPresentation, RowTextsAndDecisions) {
     DashboardProcessNode node = processNode(12345, "worker", 12.5);
     node.command = "worker --jobs 4";
-    node.disk = "1.2 MB/s";
+    node.diskBytesPerSecond = 1'200'000;
     node.energyImpact = ResourceImpact::medium;
     EXPECT_EQ(nodeDetailText(node), "工作进程 · worker --jobs 4 · 磁盘 1.2 MB/s · 1 分钟");
     node.project = "shop";

@@ -44,7 +44,7 @@ std::string evidenceSourceStateWord(SensorReadingState state) {
 std::string processEvidenceText(const DashboardProcessNode* process) {
     if (!process) return localized("等待进程采样");
     return localizedFormat("CPU %d%% · 内存 %@ · 磁盘 %@ · 持续 %@",
-                           {wholePercent(process->cpu), process->memory, process->disk, process->duration});
+                           {wholePercent(process->cpu), process->memory(), process->disk(), process->duration()});
 }
 
 std::string sourceEvidenceText(const DashboardTask* task) {

@@ -33,14 +33,14 @@ std::vector<VisibleProcessRow> visibleRows(const std::vector<DashboardProcessNod
 
 std::string nodeDetailText(const DashboardProcessNode& node) {
     const std::string project = node.project ? localizedFormat(" · 项目 %@", {*node.project}) : std::string();
-    return localizedFormat("%@ · %@%@ · 磁盘 %@ · %@", {node.roleLabel(), node.command, project, node.disk, node.duration});
+    return localizedFormat("%@ · %@%@ · 磁盘 %@ · %@", {node.roleLabel(), node.command, project, node.disk(), node.duration()});
 }
 
 std::string nodeAccessibilityLabel(const DashboardProcessNode& node) {
     const char* format = node.isTarget ? "%@，主要负载进程，%@，PID %d，CPU %d%%，内存 %@，磁盘 %@，估算资源影响 %@"
                                        : "%@，%@，PID %d，CPU %d%%，内存 %@，磁盘 %@，估算资源影响 %@";
     return localizedFormat(format, {node.name, node.roleLabel(), std::int64_t{node.pid}, roundedCPU(node.cpu),
-                                    node.memory, node.disk, impactWord(node.energyImpact)});
+                                    node.memory(), node.disk(), impactWord(node.energyImpact)});
 }
 
 std::string nodeRowIdentifier(const DashboardProcessNode& node) {

@@ -301,7 +301,7 @@ void ProcessCompositionView::refresh(const DashboardTask* task, const std::optio
             content.detail = displaySafe(toQString(nodeDetailText(node)));
             content.pid = toQString(groupedPIDText(node.pid));
             content.cpu = toQString(cpuPercentText(node.cpu));
-            content.memory = toQString(node.memory);
+            content.memory = toQString(node.memory());
             content.impact = toQString(impactWord(node.energyImpact));
             content.impactColor = impactColor(node.energyImpact);
             content.isTarget = node.isTarget;

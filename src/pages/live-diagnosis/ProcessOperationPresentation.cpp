@@ -42,7 +42,7 @@ std::optional<ImpactHeader> operationImpactHeader(const OperationFacts& facts) {
 
 std::string selectedProcessCounters(const DashboardProcessNode& node) {
     return localizedFormat("PID %d · CPU %d%% · 内存 %@ · 磁盘 %@ · %@",
-                           {std::int64_t{node.pid}, roundedCPU(node.cpu), node.memory, node.disk, node.duration});
+                           {std::int64_t{node.pid}, roundedCPU(node.cpu), node.memory(), node.disk(), node.duration()});
 }
 
 std::string terminationImpactText(const OperationFacts& facts) {
