@@ -267,11 +267,12 @@ bool DashboardStore::assignTasks(const std::vector<ApplicationLoad>& loads) {
     for (std::size_t i = 0; i < allTasks_.size(); ++i) {
         previousTaskIndex_.emplace_back(std::string_view(allTasks_[i].id), i);
     }
-    std::stable_sort(previousTaskIndex_.begin(), previousTaskIndex_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // By id, then position: the first of two tasks with one id comes first.
+    std::sort(previousTaskIndex_.begin(), previousTaskIndex_.end());
     constexpr std::size_t none = static_cast<std::size_t>(-1);
     reusedTasks_.assign(loads.size(), none);
-    std::vector<bool> taken(allTasks_.size(), false);
+    std::vector<bool>& taken = takenTasks_;
+    taken.assign(allTasks_.size(), false);
     for (std::size_t i = 0; i < loads.size(); ++i) {
         const std::string_view id = loads[i].id;
         const auto found = std::lower_bound(previousTaskIndex_.begin(), previousTaskIndex_.end(), id,

@@ -235,6 +235,7 @@ private:
     // Buffers of the task assignment, kept across ticks.
     std::vector<std::pair<std::string_view, std::size_t>> previousTaskIndex_;
     std::vector<std::size_t> reusedTasks_;
+    std::vector<bool> takenTasks_;
     std::vector<DashboardTask> nextTasks_;
     std::vector<DashboardTaskMemo> nextTaskMemos_;
 };

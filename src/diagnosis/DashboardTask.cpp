@@ -274,23 +274,26 @@ void DashboardTaskMemo::keepClassificationInputs(const ApplicationLoad& load,
 const TaskClassification& DashboardTaskMemo::classification(const ApplicationLoad& load,
                                                             const ProcessTerminationController* controller) {
     double cpu = 0;
+    std::uint64_t resident = 0;  // wraps modulo 2^64
     double disk = 0;
     for (const auto& process : load.processes) {
         cpu += process.cpuPercent;
+        resident += process.residentBytes;
         disk += process.diskBytesPerSecond;
     }
     const std::int64_t roundedCPU = static_cast<std::int64_t>(roundHalfAwayFromZero(cpu));
-    const std::int64_t durationUnits = durationTextUnits(load.duration());
+    // The facts show the task's own duration and disk texts.
+    const Texts& made = texts(resident, disk, load.duration(), load.target.duration);
     if (!sameClassificationInputs(load, controller)) {
         classification_ = TaskClassification(load, controller);
         keepClassificationInputs(load, controller);
-    } else if (roundedCPU_ != roundedCPU || factsDurationUnits_ != durationUnits || !(factsDisk_ == disk)) {
-        // A rate that is no number never equals itself, so its text is made every time.
-        classification_.diagnosis.supportingFacts = TaskClassification::supportingFacts(load);
+    } else if (roundedCPU_ != roundedCPU || factsDuration_ != made.duration || factsDisk_ != made.disk) {
+        classification_.diagnosis.supportingFacts =
+            TaskClassification::supportingFacts(roundedCPU, made.duration, made.disk);
     }
     roundedCPU_ = roundedCPU;
-    factsDurationUnits_ = durationUnits;
-    factsDisk_ = disk;
+    factsDuration_ = made.duration;
+    factsDisk_ = made.disk;
     return classification_;
 }
 

@@ -66,10 +66,10 @@ private:
     std::string targetName_;
     std::optional<LoginSession> targetSession_;
     const ProcessTerminationController* controller_ = nullptr;
-    // The supporting facts show these.
+    // The supporting facts show these (the texts as made for the task).
     std::int64_t roundedCPU_ = 0;
-    std::int64_t factsDurationUnits_ = 0;
-    double factsDisk_ = 0;
+    std::string factsDuration_;
+    std::string factsDisk_;
     TaskClassification classification_;
     bool classified_ = false;
 

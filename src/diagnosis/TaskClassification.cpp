@@ -116,9 +116,13 @@ std::string TaskClassification::supportingFacts(const ApplicationLoad& load) {
         cpu += process.cpuPercent;
         disk += process.diskBytesPerSecond;
     }
-    return localizedFormat("CPU %d%%  ·  已持续 %@  ·  磁盘 %@",
-                           {static_cast<std::int64_t>(roundHalfAwayFromZero(cpu)), formatDuration(load.duration()),
-                            formatByteRate(disk)});
+    return supportingFacts(static_cast<std::int64_t>(roundHalfAwayFromZero(cpu)), formatDuration(load.duration()),
+                           formatByteRate(disk));
+}
+
+std::string TaskClassification::supportingFacts(std::int64_t roundedCPU, const std::string& duration,
+                                                const std::string& disk) {
+    return localizedFormat("CPU %d%%  ·  已持续 %@  ·  磁盘 %@", {roundedCPU, duration, disk});
 }
 
 std::optional<std::string> TaskClassification::protectionMessage(const ProcessMetric& target,

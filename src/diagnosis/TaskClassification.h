@@ -40,6 +40,8 @@ struct TaskClassification {
     static std::string detailLine(const std::string& command, const std::optional<std::string>& project,
                               std::size_t processCount);
     static std::string supportingFacts(const ApplicationLoad& load);
+    // The same text from the rounded CPU sum and the finished duration and disk texts.
+    static std::string supportingFacts(std::int64_t roundedCPU, const std::string& duration, const std::string& disk);
     // Why the target cannot be ended (system path first, then protected name, then a process
     // outside root's own login session), or none.
     static std::optional<std::string> protectionMessage(const ProcessMetric& target,
