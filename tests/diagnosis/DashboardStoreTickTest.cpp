@@ -377,6 +377,20 @@ TEST_F(DashboardStoreTick, EqualValuesNotifyNobodyButTheHistoryAlwaysNotifies) {
 
     tick(sampleAt(4, {lineage(10, "a", 31), lineage(20, "b", 10)}));
     EXPECT_THAT(takeNotifications(), ::testing::Contains("allTasks"));
+
+    // Tasks are remade in the storage of the last tick's: a new order and a
+    // source that leaves are announced, and the tasks hold the new figures.
+    tick(sampleAt(14, {lineage(10, "a", 1), lineage(20, "b", 90)}));
+    auto notified = takeNotifications();
+    EXPECT_THAT(notified, ::testing::Contains("allTasks"));
+    EXPECT_THAT(notified, ::testing::Contains("liveTasks"));
+    EXPECT_EQ(applications(store->allTasks()), (std::vector<std::string>{"b", "a"}));
+    EXPECT_EQ(store->liveTasks(), store->allTasks());
+    EXPECT_DOUBLE_EQ(store->allTasks()[1].processTree.at(0).cpu, 1);
+    tick(sampleAt(16, {lineage(20, "b", 90)}));
+    notified = takeNotifications();
+    EXPECT_THAT(notified, ::testing::Contains("allTasks"));
+    EXPECT_EQ(applications(store->liveTasks()), (std::vector<std::string>{"b"}));
 }
 
 }  // namespace
