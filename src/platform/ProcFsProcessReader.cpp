@@ -468,8 +468,9 @@ ProcessReadResult ProcFsProcessReader::readProcess(const ProcessDirectory& direc
     const auto cpu = ticksToNanoseconds(ticks, ticksPerSecond_);
     if (!cpu) return failed(ProcessReadStatus::unreadable);
 
-    const auto exe = directory.readLink("exe", error);
-    if (!exe) {
+    std::optional<std::string> exe;
+    if (options.executablePath == nullptr) exe = directory.readLink("exe", error);
+    if (options.executablePath == nullptr && !exe) {
         if (error == ENOENT) {
             // A process that just ended has no executable any more.
             int again = 0;
@@ -487,7 +488,8 @@ ProcessReadResult ProcFsProcessReader::readProcess(const ProcessDirectory& direc
     }
 
     ProcFsProcessRecord record;
-    record.identity = {pid, dateFromSecondsSince1970(*start), decodeUTF8Lossy(*exe)};
+    record.identity = {pid, dateFromSecondsSince1970(*start),
+                       options.executablePath != nullptr ? *options.executablePath : decodeUTF8Lossy(*exe)};
     record.parentPID = stat->parentPID;
     record.processGroupID = stat->processGroupID;
     record.userID = status->effectiveUID;

@@ -124,6 +124,9 @@ struct ProcessReadOptions {
     // None listed (see listsSwapArea): on a real /proc the user and the memory then
     // come from the directory's owner and statm, far cheaper than status and the same.
     bool noSwapArea = false;
+    // The executable of this very process as read before (same pid, start time and
+    // name): taken instead of reading the link again.
+    const std::string* executablePath = nullptr;
 };
 
 struct ProcessReadResult {

@@ -86,11 +86,19 @@ std::optional<RawProcessMetric> SystemProcessMetricReader::read(std::int32_t pid
     std::optional<ProcessDirectory> opened;
     const ProcessDirectory* directory = nullptr;
     ProcessReadResult read;
+    // The refresh of each pid falls on its own tick of the period, spreading the reads.
+    const bool due = (tick_ + static_cast<std::uint64_t>(pid)) % summaryRefreshTicks == 0;
+    // The executable read for this pid before, checked below against the start
+    // time and name; refreshed with the other kept values.
+    const std::string* knownExecutable =
+        entry != nullptr && entry->valuesRead && !entry->kernelThread && !due ? &entry->identity.executablePath
+                                                                              : nullptr;
     if (entry != nullptr && entry->directory) {
         // Its process was this user's (or a kernel thread) at the last read: the
         // status line tells a change of user as well as the owner would.
         read = procfs_.readProcess(*entry->directory, pid, currentUserID_, buffers,
-                                   {.ownerFromDirectory = false, .noSwapArea = noSwapArea_});
+                                   {.ownerFromDirectory = false, .noSwapArea = noSwapArea_,
+                                    .executablePath = knownExecutable});
         const bool same = entry->kernelThread ? read.kernelThread : read.status == ProcessReadStatus::present;
         if (same) {
             directory = &*entry->directory;
@@ -105,7 +113,8 @@ std::optional<RawProcessMetric> SystemProcessMetricReader::read(std::int32_t pid
             if (entry != nullptr) forget();
             return std::nullopt;
         }
-        read = procfs_.readProcess(*opened, pid, currentUserID_, buffers, {.noSwapArea = noSwapArea_});
+        read = procfs_.readProcess(*opened, pid, currentUserID_, buffers,
+                                   {.noSwapArea = noSwapArea_, .executablePath = knownExecutable});
         directory = &*opened;
     }
 
@@ -139,8 +148,6 @@ std::optional<RawProcessMetric> SystemProcessMetricReader::read(std::int32_t pid
             entry = &(*identities)[pid];
         }
         values = entry;
-        // The refresh of each pid falls on its own tick of the period, spreading the reads.
-        const bool due = (tick_ + static_cast<std::uint64_t>(pid)) % summaryRefreshTicks == 0;
         // Kept values serve only the very same identity, and only until they are due.
         readValues = !values->valuesRead || due || !(values->identity == process.identity) ||
                      values->kernelName != process.name;
@@ -151,6 +158,16 @@ std::optional<RawProcessMetric> SystemProcessMetricReader::read(std::int32_t pid
             directory = &*values->directory;
             ++kept->directories;
         }
+    }
+    if (readValues && knownExecutable != nullptr) {
+        // Another process, or one that ran another program: its own executable.
+        int error = 0;
+        const auto exe = directory->readLink("exe", error);
+        if (!exe) {
+            if (entry != nullptr) forget();
+            return std::nullopt;
+        }
+        process.identity.executablePath = decodeUTF8Lossy(*exe);
     }
     if (readValues) {
         readIdentityValues(*directory, process, *values);
@@ -174,7 +191,15 @@ std::optional<RawProcessMetric> SystemProcessMetricReader::read(std::int32_t pid
     metric.diskBytes = process.diskBytes;
     metric.sampledAt = at;
     // Only where it is used: under root, daemons and other logins are told apart by it.
-    if (metric.userID == 0) metric.loginSession = readLoginSession(*directory);
+    // A process's login session changes only when it logs in again, so it is
+    // kept and refreshed with the other values; ending a process reads it afresh.
+    if (metric.userID == 0) {
+        if (readValues || !values->loginSessionRead) {
+            values->loginSession = readLoginSession(*directory);
+            values->loginSessionRead = true;
+        }
+        metric.loginSession = values->loginSession;
+    }
     return metric;
 }
 

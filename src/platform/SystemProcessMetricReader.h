@@ -58,6 +58,9 @@ private:
         std::string kernelName;    // an exec renames the process: read again
         RedactedCommandSummary command;
         std::optional<std::string> applicationPath;
+        // Read for root's processes only (see `RawProcessMetric::loginSession`).
+        std::optional<LoginSession> loginSession;
+        bool loginSessionRead = false;
         std::uint64_t seenAtTick = 0;
         bool valuesRead = false;
         bool kernelThread = false;

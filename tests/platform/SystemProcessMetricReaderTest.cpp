@@ -176,6 +176,7 @@ TEST_F(SystemProcessMetricReaderTest, KeptValuesNeverSurviveAnotherIdentity) {
         {"pid reused: new start time", "ruby", "99999", "/opt/Shop.app/bin/ruby"},
         {"same start, another executable", "ruby", "12345", "/opt/Shop.app/bin/ruby"},
         {"exec: same start and path, new name", "ruby", "12345", "/usr/bin/python3"},
+        {"pid reused: new start time, same name and executable", "python3", "99999", "/usr/bin/python3"},
     };
     for (const auto& c : cases) {
         ChangingTree tree;
@@ -223,6 +224,26 @@ TEST_F(SystemProcessMetricReaderTest, SameIdentityIsReadAgainWithinTheRefreshPer
     EXPECT_LE(reads, SystemProcessMetricReader::summaryRefreshTicks);
     // Only listed processes are kept.
     EXPECT_EQ(reader.cachedIdentityCount(), 4u);
+}
+
+// A program run by exec under the same kernel name keeps start time and name:
+// its executable is read again with the other kept values, at the latest after
+// one refresh period; a read without kept values (as before a signal) has it at once.
+TEST_F(SystemProcessMetricReaderTest, AnExecUnderTheSameNameShowsItsExecutableWithinTheRefreshPeriod) {
+    ChangingTree tree;
+    SystemProcessMetricReader reader(ProcFsProcessReader(tree.root(), 100), 1000);
+    Date at = dateFromSecondsSince1970(1.7e9 + 500);
+    ASSERT_EQ(findPID(reader.readProcesses(at), 100)->identity.executablePath, "/usr/bin/python3");
+    tree.link("100/exe", "/opt/python/bin/python3");
+    EXPECT_EQ(reader.readProcess(100, at)->identity.executablePath, "/opt/python/bin/python3");
+
+    std::uint64_t reads = 0;
+    std::string seen;
+    while (reads < SystemProcessMetricReader::summaryRefreshTicks && seen != "/opt/python/bin/python3") {
+        ++reads;
+        seen = findPID(reader.readProcesses(at += Seconds(2)), 100)->identity.executablePath;
+    }
+    EXPECT_EQ(seen, "/opt/python/bin/python3");
 }
 
 // Kept directories follow their own process: once it has ended its pid leaves the
