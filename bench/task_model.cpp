@@ -46,6 +46,27 @@ void BM_SampleToTasks(benchmark::State& state) {
 }
 BENCHMARK(BM_SampleToTasks)->RangeMultiplier(4)->Range(64, 4096)->Complexity();
 
+// The grouping alone, into a fresh list each time.
+void BM_Loads(benchmark::State& state) {
+    const auto processes = desktop(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto loads = ApplicationLoad::loads(processes);
+        benchmark::DoNotOptimize(loads);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_Loads)->RangeMultiplier(4)->Range(64, 4096)->Complexity();
+
+// The kind of every load of one sample.
+void BM_KindOf(benchmark::State& state) {
+    const auto loads = ApplicationLoad::loads(desktop(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        for (const auto& load : loads) benchmark::DoNotOptimize(TaskClassification::kindOf(load));
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_KindOf)->RangeMultiplier(4)->Range(64, 4096)->Complexity();
+
 }  // namespace
 
 BENCHMARK_MAIN();
