@@ -57,6 +57,19 @@ void BM_Loads(benchmark::State& state) {
 }
 BENCHMARK(BM_Loads)->RangeMultiplier(4)->Range(64, 4096)->Complexity();
 
+// The grouping as the store runs it: each sample written over the last one's loads.
+void BM_LoadsRecycled(benchmark::State& state) {
+    const auto processes = desktop(static_cast<int>(state.range(0)));
+    std::vector<ApplicationLoad> loads;
+    ApplicationLoad::loads(processes, loads);
+    for (auto _ : state) {
+        ApplicationLoad::loads(processes, loads);
+        benchmark::DoNotOptimize(loads);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LoadsRecycled)->RangeMultiplier(4)->Range(64, 4096)->Complexity();
+
 // The kind of every load of one sample.
 void BM_KindOf(benchmark::State& state) {
     const auto loads = ApplicationLoad::loads(desktop(static_cast<int>(state.range(0))));
