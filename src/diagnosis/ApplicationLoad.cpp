@@ -198,20 +198,6 @@ std::string_view bundleName(std::string_view view) {
     return last;
 }
 
-bool isASCII(std::string_view text) {
-    std::uint64_t seen = 0;
-    std::size_t at = 0;
-    for (; at + 8 <= text.size(); at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + at, 8);
-        seen |= word;
-    }
-    for (; at < text.size(); ++at) {
-        seen |= static_cast<unsigned char>(text[at]);
-    }
-    return (seen & 0x8080808080808080ULL) == 0;
-}
-
 // Whether the lower-cased text contains "codex". ASCII text is searched in
 // place; anything else takes the full Unicode lower-casing.
 bool mentionsCodex(std::string_view text) {

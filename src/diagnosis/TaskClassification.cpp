@@ -80,14 +80,16 @@ std::string title(const char* text, const std::string& application) {
 }  // namespace
 
 TaskKind TaskClassification::kindOf(const ApplicationLoad& load) {
-    std::string haystack = load.application;
+    // Kept from call to call: this runs for every load of every sample.
+    thread_local std::string haystack;
+    haystack = load.application;
     for (const auto& process : load.processes) {
         haystack += ' ';
         haystack += process.name;
         haystack += ' ';
         haystack += process.command.command;
     }
-    haystack = lowercased(haystack);
+    lowercase(haystack);
     for (const auto& entry : kindTokens) {
         for (const std::string_view token : entry.tokens) {
             if (!token.empty() && haystack.find(token) != std::string::npos) {
