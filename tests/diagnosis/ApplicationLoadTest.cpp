@@ -76,6 +76,15 @@ TEST(ApplicationLoadGrouping, AnyMemberMentioningCodexNamesTheLoadCodex) {
         {"node", "node", std::string("/Applications/Editor.app"), "Editor"},
         {"Editor Helper", "Editor Helper", std::string("/Applications/Codex.app"), "Codex"},  // from the bundle name
         {"x Helper", "x", std::string("/Applications/My Helper Helper.app"), "My"},
+        // Text beyond ASCII is lower-cased as Unicode text, whole.
+        {"\xC3\x89" "DITOR CODEX", "node", std::nullopt, "Codex"},
+        {"node", "\xFF" "CoDeX", std::nullopt, "Codex"},                     // a stray byte stays apart
+        {"\xC4\xB0" "CODEX", "node", std::nullopt, "Codex"},               // İ lower-cases to two characters
+        {"CODE\xE2\x84\xAA", "node", std::nullopt, "CODE\xE2\x84\xAA"},  // KELVIN SIGN is a k
+        {"\xEF\xBC\xA3ODEX", "node", std::nullopt, "\xEF\xBC\xA3ODEX"},  // a full-width C stays full width
+        {"C\xCC\x81ODEX", "node", std::nullopt, "C\xCC\x81ODEX"},          // an accent in between
+        {"CODE", "X", std::nullopt, "CODE"},                                  // name and command are apart
+        {"CODEX", "x", std::string("/Applications/Editor.app"), "Codex"},
     };
     for (const auto& c : cases) {
         auto p = proc(5).parent(1).command(c.command);

@@ -45,6 +45,13 @@ TEST_F(TaskClassificationTest, TheFirstTokenListWithAHitDecidesTheKind) {
         {"codex", loadOf("Codex", {proc(1).named("codex")}), TaskKind::codex},
         {"run is no token", loadOf("node", {proc(1).named("node").command("node run")}), TaskKind::unknown},
         {"a leading verb is the first word and never matches", loadOf("start", {}), TaskKind::unknown},
+        {"upper-case ASCII", loadOf("PLAYWRIGHT", {}), TaskKind::test},
+        {"KELVIN SIGN lower-cases to k", loadOf("SOURCE\xE2\x84\xAAIT", {}), TaskKind::indexing},
+        {"a non-ASCII name elsewhere: still every letter lower-cased",
+         loadOf("caf\xC3\xA9", {proc(1).named("DOCKER")}), TaskKind::container},
+        {"a full-width letter is no ASCII letter", loadOf("\xEF\xBC\xA3ODEX", {}), TaskKind::unknown},
+        {"a token across the member separator", loadOf("npm", {proc(1).named("x").command("DEV")}),
+         TaskKind::developmentServer},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TaskClassification::kindOf(c.load), c.kind) << c.what;
