@@ -202,8 +202,29 @@ std::string_view bundleName(std::string_view view) {
 // place; anything else takes the full Unicode lower-casing.
 bool mentionsCodex(std::string_view text) {
     constexpr std::string_view word = "codex";
-    if (!isASCII(text)) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    // Eight bytes at a time: any byte at or above 0x80, and any "c" or "C"
+    // (0x20 set maps both to "c"). Without a "c" there is nothing to compare.
+    std::uint64_t high = 0;
+    bool maybe = false;
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t chunk;
+        std::memcpy(&chunk, text.data() + at, 8);
+        high |= chunk;
+        const std::uint64_t cs = (chunk | 0x20 * ones) ^ ('c' * ones);
+        maybe |= ((cs - ones) & ~cs & 0x80 * ones) != 0;  // some byte is zero, that is a "c"
+    }
+    for (; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        high |= byte;
+        maybe |= (byte | 0x20) == 'c';
+    }
+    if (high & 0x80 * ones) {
         return lowercased(text).find(word) != std::string::npos;
+    }
+    if (!maybe) {
+        return false;
     }
     // Setting 0x20 maps an ASCII letter to lower case; for a lower-case letter
     // target only that letter in either case matches.
@@ -632,12 +653,14 @@ void ApplicationLoad::loads(const std::vector<ProcessMetric>& processes, std::ve
         s.order.emplace_back(std::isnan(score) ? -std::numeric_limits<double>::infinity() : score,
                              static_cast<std::int32_t>(g));
     }
-    std::stable_sort(s.order.begin(), s.order.end(), [&](const auto& a, const auto& b) {
+    // Ties keep the group order, as a stable sort would, without its buffer.
+    std::sort(s.order.begin(), s.order.end(), [&](const auto& a, const auto& b) {
         if (a.first != b.first) {
             return a.first > b.first;
         }
-        return normalizedCompare(s.pool[s.groups[a.second].load].application,
-                                 s.pool[s.groups[b.second].load].application) < 0;
+        const int names = normalizedCompare(s.pool[s.groups[a.second].load].application,
+                                            s.pool[s.groups[b.second].load].application);
+        return names != 0 ? names < 0 : a.second < b.second;
     });
     into.reserve(s.order.size());
     for (const auto& entry : s.order) {

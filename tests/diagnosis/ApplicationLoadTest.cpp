@@ -6,6 +6,7 @@
 
 #include "diagnosis/ApplicationLoad.h"
 #include "diagnosis/DiagnosisTestSupport.h"
+#include "diagnosis/TextOrder.h"
 
 namespace quelvara {
 namespace {
@@ -93,6 +94,22 @@ TEST(ApplicationLoadGrouping, AnyMemberMentioningCodexNamesTheLoadCodex) {
         const auto loads = ApplicationLoad::loads({p});
         ASSERT_EQ(loads.size(), 1u);
         EXPECT_EQ(loads[0].application, c.expected) << c.name << " / " << c.command;
+    }
+}
+
+TEST(ApplicationLoadGrouping, CodexIsFoundAtAnyPlaceInAnyCaseAndNearMissesAreNot) {
+    const char* const words[] = {"codex", "CODEX", "cOdEx", "codez", "c0dex", "code", "Codecs", "\x43ODE\x58"};
+    for (const char* word : words) {
+        for (std::size_t before = 0; before <= 12; ++before) {
+            for (const std::size_t after : {0, 1, 7, 9}) {
+                const std::string text = std::string(before, 'q') + word + std::string(after, 'Z');
+                const bool expected = lowercased(text).find("codex") != std::string::npos;
+                ProcessMetric p = proc(5).parent(1).named(text);
+                EXPECT_EQ(ApplicationLoad::applicationName({p}, std::nullopt, p) == "Codex", expected) << text;
+                p.name = "x";
+                EXPECT_EQ(ApplicationLoad::applicationName({p}, std::nullopt, p) == "Codex", expected) << text;
+            }
+        }
     }
 }
 
