@@ -5,8 +5,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <tuple>
 #include <string_view>
+#include <tuple>
 
 #include "diagnosis/ProcessTerminationController.h"
 #include "diagnosis/TextOrder.h"
