@@ -46,6 +46,60 @@ void BM_SampleToTasks(benchmark::State& state) {
 }
 BENCHMARK(BM_SampleToTasks)->RangeMultiplier(4)->Range(64, 4096)->Complexity();
 
+// The grouping alone, into a fresh list each time.
+void BM_Loads(benchmark::State& state) {
+    const auto processes = desktop(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto loads = ApplicationLoad::loads(processes);
+        benchmark::DoNotOptimize(loads);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_Loads)->RangeMultiplier(4)->Range(64, 4096)->Complexity();
+
+// The grouping as the store runs it: each sample written over the last one's loads.
+void BM_LoadsRecycled(benchmark::State& state) {
+    const auto processes = desktop(static_cast<int>(state.range(0)));
+    std::vector<ApplicationLoad> loads;
+    ApplicationLoad::loads(processes, loads);
+    for (auto _ : state) {
+        ApplicationLoad::loads(processes, loads);
+        benchmark::DoNotOptimize(loads);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LoadsRecycled)->RangeMultiplier(4)->Range(64, 4096)->Complexity();
+
+// The kind of every load of one sample.
+void BM_KindOf(benchmark::State& state) {
+    const auto loads = ApplicationLoad::loads(desktop(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        for (const auto& load : loads) benchmark::DoNotOptimize(TaskClassification::kindOf(load));
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_KindOf)->RangeMultiplier(4)->Range(64, 4096)->Complexity();
+
+// The kind of 200 loads of `members` processes each, none of them a known kind:
+// every token list is searched to the end.
+void BM_KindOfUnknown(benchmark::State& state) {
+    static const char* const names[] = {"zsh", "worker", "python3", "ruby", "java", "perl"};
+    std::vector<ApplicationLoad> loads(200);
+    for (std::size_t l = 0; l < loads.size(); ++l) {
+        loads[l].application = names[l % 6];
+        for (int i = 0; i < state.range(0); ++i) {
+            ProcessMetric p;
+            p.name = names[(l + i) % 6];
+            p.command.command = p.name + " --quiet job" + std::to_string(i);
+            loads[l].processes.push_back(p);
+        }
+    }
+    for (auto _ : state) {
+        for (const auto& load : loads) benchmark::DoNotOptimize(TaskClassification::kindOf(load));
+    }
+}
+BENCHMARK(BM_KindOfUnknown)->Arg(1)->Arg(5)->Arg(50);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -22,6 +22,11 @@ struct ApplicationLoad {
 
     // Groups a sample's processes and sorts the loads by load score, highest first.
     static std::vector<ApplicationLoad> loads(const std::vector<ProcessMetric>& processes);
+    // The same loads, written over the ones `into` already holds so that their
+    // strings and member lists are reused (a load keeps its storage for the same
+    // id from tick to tick). Every field of every load is set. `processes` must
+    // not live inside `into`.
+    static void loads(const std::vector<ProcessMetric>& processes, std::vector<ApplicationLoad>& into);
 
     // Longest running time among the members (the target's when there are none).
     double duration() const;

@@ -1,7 +1,12 @@
 #include "diagnosis/TaskClassification.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
+#include <tuple>
 
 #include "diagnosis/ProcessTerminationController.h"
 #include "diagnosis/TextOrder.h"
@@ -28,6 +33,69 @@ constexpr std::array<KindTokens, 7> kindTokens{{
     {TaskKind::browser, {"chrome", "safari", "renderer", "firefox", ""}},
     {TaskKind::codex, {"codex", "", "", "", ""}},
 }};
+
+constexpr std::size_t kTokensPerKind = std::tuple_size_v<decltype(KindTokens::tokens)>;
+static_assert(kindTokens.size() * kTokensPerKind <= 64);
+static_assert(std::all_of(kindTokens.begin(), kindTokens.end(), [](const KindTokens& entry) {
+    return std::all_of(entry.tokens.begin(), entry.tokens.end(), [](std::string_view token) {
+        return token.size() <= 16 && token.find('\0') == std::string_view::npos;
+    });
+}));
+
+// The tokens by their first byte, the bytes in order of first use: bit
+// k * kTokensPerKind + i is token i of list k.
+struct FirstByte {
+    char byte = 0;
+    std::uint64_t tokens = 0;
+};
+constexpr auto tokensByFirstByte = [] {
+    std::array<FirstByte, kindTokens.size() * kTokensPerKind> table{};
+    std::size_t used = 0;
+    for (std::size_t k = 0; k < kindTokens.size(); ++k) {
+        for (std::size_t i = 0; i < kTokensPerKind; ++i) {
+            const std::string_view token = kindTokens[k].tokens[i];
+            if (token.empty()) continue;
+            std::size_t at = 0;
+            while (at < used && table[at].byte != token.front()) ++at;
+            if (at == used) table[used++].byte = token.front();
+            table[at].tokens |= std::uint64_t{1} << (k * kTokensPerKind + i);
+        }
+    }
+    return table;
+}();
+constexpr std::uint64_t kFirstListTokens = (std::uint64_t{1} << kTokensPerKind) - 1;
+
+// A token as two words and masks, compared against 16 bytes read at once.
+struct PackedToken {
+    std::uint64_t words[2] = {0, 0};
+    std::uint64_t masks[2] = {0, 0};
+};
+constexpr std::size_t kPadding = 16;
+
+std::uint64_t load64(const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+const std::array<PackedToken, kindTokens.size() * kTokensPerKind>& packedTokens() {
+    static const auto packed = [] {
+        std::array<PackedToken, kindTokens.size() * kTokensPerKind> table{};
+        for (std::size_t bit = 0; bit < table.size(); ++bit) {
+            const std::string_view token = kindTokens[bit / kTokensPerKind].tokens[bit % kTokensPerKind];
+            char bytes[kPadding] = {};
+            char ones[kPadding] = {};
+            std::memcpy(bytes, token.data(), std::min(token.size(), kPadding));
+            std::memset(ones, 0xFF, std::min(token.size(), kPadding));
+            for (int w = 0; w < 2; ++w) {
+                table[bit].words[w] = load64(bytes + 8 * w);
+                table[bit].masks[w] = load64(ones + 8 * w);
+            }
+        }
+        return table;
+    }();
+    return packed;
+}
 
 struct KindTexts {
     const char* title;  // "%@" takes the application
@@ -80,19 +148,46 @@ std::string title(const char* text, const std::string& application) {
 }  // namespace
 
 TaskKind TaskClassification::kindOf(const ApplicationLoad& load) {
-    std::string haystack = load.application;
+    // Kept from call to call: this runs for every load of every sample.
+    thread_local std::string haystack;
+    haystack = load.application;
     for (const auto& process : load.processes) {
         haystack += ' ';
         haystack += process.name;
         haystack += ' ';
         haystack += process.command.command;
     }
-    haystack = lowercased(haystack);
-    for (const auto& entry : kindTokens) {
-        for (const std::string_view token : entry.tokens) {
-            if (!token.empty() && haystack.find(token) != std::string::npos) {
-                return entry.kind;
+    lowercase(haystack);
+    // Each first byte is looked for once, and every token starting with it is
+    // compared where it occurs; then the lists decide in order. A hit of the
+    // first list decides at once.
+    std::uint64_t found = 0;
+    const std::size_t size = haystack.size();
+    // Zero bytes after the text let every comparison read 16 bytes; no token
+    // holds a zero byte, so none matches into them.
+    haystack.append(kPadding, '\0');
+    const auto& packed = packedTokens();
+    const char* const begin = haystack.data();
+    const char* const end = begin + size;
+    for (const FirstByte& first : tokensByFirstByte) {
+        if (first.tokens == 0) break;
+        for (const char* at = begin; at < end; ++at) {
+            at = static_cast<const char*>(std::memchr(at, first.byte, static_cast<std::size_t>(end - at)));
+            if (at == nullptr) break;
+            const std::uint64_t here[2] = {load64(at), load64(at + 8)};
+            for (std::uint64_t candidates = first.tokens & ~found; candidates != 0; candidates &= candidates - 1) {
+                const int bit = std::countr_zero(candidates);
+                const PackedToken& token = packed[bit];
+                if ((here[0] & token.masks[0]) == token.words[0] && (here[1] & token.masks[1]) == token.words[1]) {
+                    found |= std::uint64_t{1} << bit;
+                }
             }
+            if (found & kFirstListTokens) return kindTokens.front().kind;
+        }
+    }
+    for (std::size_t k = 0; k < kindTokens.size(); ++k) {
+        if ((found >> (k * kTokensPerKind)) & ((std::uint64_t{1} << kTokensPerKind) - 1)) {
+            return kindTokens[k].kind;
         }
     }
     return TaskKind::unknown;

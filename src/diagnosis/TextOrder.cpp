@@ -1,6 +1,8 @@
 #include "diagnosis/TextOrder.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include <unicode/coll.h>
@@ -38,25 +40,62 @@ icu::Collator* naturalCollator() {
 
 int sign(int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
 
-bool isASCII(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+// ASCII text only. Eight bytes at a time: with every byte below 0x80 the sums
+// below never carry from one byte into the next, and their top bits say
+// ">= 'A'" and "> 'Z'".
+void lowercaseASCII(std::string& text) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    char* data = text.data();
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + at, 8);
+        const std::uint64_t upper = (word + 0x3F * ones) & ~(word + 0x25 * ones) & (0x80 * ones);
+        word |= upper >> 2;
+        std::memcpy(data + at, &word, 8);
+    }
+    for (; at < text.size(); ++at) {
+        char& c = data[at];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
 }
 
 }  // namespace
+
+bool isASCII(std::string_view text) {
+    // A word at a time: this runs over every process name and command per sample.
+    std::uint64_t seen = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + at, 8);
+        seen |= word;
+    }
+    for (; at < text.size(); ++at) {
+        seen |= static_cast<unsigned char>(text[at]);
+    }
+    return (seen & 0x8080808080808080ULL) == 0;
+}
 
 std::string lowercased(std::string_view text) {
     // Most process names and commands are ASCII, where the root locale's
     // lowercasing is plain A-Z to a-z; ICU's round trip is for the rest.
     if (isASCII(text)) {
         std::string lower(text);
-        for (char& c : lower) {
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        }
+        lowercaseASCII(lower);
         return lower;
     }
     icu::UnicodeString value = fromUTF8(text);
     value.toLower(icu::Locale::getRoot());
     return toUTF8(value);
+}
+
+void lowercase(std::string& text) {
+    if (isASCII(text)) {
+        lowercaseASCII(text);
+    } else {
+        text = lowercased(text);
+    }
 }
 
 int naturalCompare(std::string_view a, std::string_view b) {

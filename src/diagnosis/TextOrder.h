@@ -10,6 +10,10 @@ namespace quelvara {
 
 // Default Unicode lower-case mapping, independent of locale.
 std::string lowercased(std::string_view text);
+// The same mapping in place: no allocation for ASCII text.
+void lowercase(std::string& text);
+// Every byte below 0x80.
+bool isASCII(std::string_view text);
 // Case-insensitive comparison with runs of digits compared by value: <0, 0, >0.
 int naturalCompare(std::string_view a, std::string_view b);
 // Code-point comparison after canonical composition (NFC): <0, 0, >0.

@@ -6,6 +6,7 @@
 
 #include "diagnosis/ApplicationLoad.h"
 #include "diagnosis/DiagnosisTestSupport.h"
+#include "diagnosis/TextOrder.h"
 
 namespace quelvara {
 namespace {
@@ -76,6 +77,15 @@ TEST(ApplicationLoadGrouping, AnyMemberMentioningCodexNamesTheLoadCodex) {
         {"node", "node", std::string("/Applications/Editor.app"), "Editor"},
         {"Editor Helper", "Editor Helper", std::string("/Applications/Codex.app"), "Codex"},  // from the bundle name
         {"x Helper", "x", std::string("/Applications/My Helper Helper.app"), "My"},
+        // Text beyond ASCII is lower-cased as Unicode text, whole.
+        {"\xC3\x89" "DITOR CODEX", "node", std::nullopt, "Codex"},
+        {"node", "\xFF" "CoDeX", std::nullopt, "Codex"},                     // a stray byte stays apart
+        {"\xC4\xB0" "CODEX", "node", std::nullopt, "Codex"},               // İ lower-cases to two characters
+        {"CODE\xE2\x84\xAA", "node", std::nullopt, "CODE\xE2\x84\xAA"},  // KELVIN SIGN is a k
+        {"\xEF\xBC\xA3ODEX", "node", std::nullopt, "\xEF\xBC\xA3ODEX"},  // a full-width C stays full width
+        {"C\xCC\x81ODEX", "node", std::nullopt, "C\xCC\x81ODEX"},          // an accent in between
+        {"CODE", "X", std::nullopt, "CODE"},                                  // name and command are apart
+        {"CODEX", "x", std::string("/Applications/Editor.app"), "Codex"},
     };
     for (const auto& c : cases) {
         auto p = proc(5).parent(1).command(c.command);
@@ -84,6 +94,22 @@ TEST(ApplicationLoadGrouping, AnyMemberMentioningCodexNamesTheLoadCodex) {
         const auto loads = ApplicationLoad::loads({p});
         ASSERT_EQ(loads.size(), 1u);
         EXPECT_EQ(loads[0].application, c.expected) << c.name << " / " << c.command;
+    }
+}
+
+TEST(ApplicationLoadGrouping, CodexIsFoundAtAnyPlaceInAnyCaseAndNearMissesAreNot) {
+    const char* const words[] = {"codex", "CODEX", "cOdEx", "codez", "c0dex", "code", "Codecs", "\x43ODE\x58"};
+    for (const char* word : words) {
+        for (std::size_t before = 0; before <= 12; ++before) {
+            for (const std::size_t after : {0, 1, 7, 9}) {
+                const std::string text = std::string(before, 'q') + word + std::string(after, 'Z');
+                const bool expected = lowercased(text).find("codex") != std::string::npos;
+                ProcessMetric p = proc(5).parent(1).named(text);
+                EXPECT_EQ(ApplicationLoad::applicationName({p}, std::nullopt, p) == "Codex", expected) << text;
+                p.name = "x";
+                EXPECT_EQ(ApplicationLoad::applicationName({p}, std::nullopt, p) == "Codex", expected) << text;
+            }
+        }
     }
 }
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "diagnosis/DiagnosisTestSupport.h"
 #include "diagnosis/TaskClassification.h"
+#include "diagnosis/TextOrder.h"
 #include "services/UnitFormatters.h"
 
 namespace quelvara {
@@ -45,9 +48,67 @@ TEST_F(TaskClassificationTest, TheFirstTokenListWithAHitDecidesTheKind) {
         {"codex", loadOf("Codex", {proc(1).named("codex")}), TaskKind::codex},
         {"run is no token", loadOf("node", {proc(1).named("node").command("node run")}), TaskKind::unknown},
         {"a leading verb is the first word and never matches", loadOf("start", {}), TaskKind::unknown},
+        {"upper-case ASCII", loadOf("PLAYWRIGHT", {}), TaskKind::test},
+        {"KELVIN SIGN lower-cases to k", loadOf("SOURCE\xE2\x84\xAAIT", {}), TaskKind::indexing},
+        {"a non-ASCII name elsewhere: still every letter lower-cased",
+         loadOf("caf\xC3\xA9", {proc(1).named("DOCKER")}), TaskKind::container},
+        {"a full-width letter is no ASCII letter", loadOf("\xEF\xBC\xA3ODEX", {}), TaskKind::unknown},
+        {"a token across the member separator", loadOf("npm", {proc(1).named("x").command("DEV")}),
+         TaskKind::developmentServer},
+        {"a token cut short by the end of the text", loadOf("pytes", {}), TaskKind::unknown},
+        {"a zero byte is part of the text", loadOf("x", {proc(1).named(std::string("pytes\0t", 7))}),
+         TaskKind::unknown},
+        {"a token longer than eight bytes", loadOf("containerd-shim", {}), TaskKind::container},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TaskClassification::kindOf(c.load), c.kind) << c.what;
+    }
+}
+
+// The kind is the first token list any of whose tokens occurs in the lower-cased
+// text of the application and every member's name and command.
+TaskKind kindByDefinition(const ApplicationLoad& load) {
+    static const std::vector<std::pair<TaskKind, std::vector<std::string>>> lists = {
+        {TaskKind::test, {"vitest", "jest", "pytest", "playwright", " test"}},
+        {TaskKind::build, {"xcodebuild", "swiftc", "clang", " build"}},
+        {TaskKind::indexing, {"sourcekit", "mdworker", "spotlight", "index"}},
+        {TaskKind::container, {"docker", "containerd", "com.docker"}},
+        {TaskKind::developmentServer, {" dev", " start", " serve", "vite", "next-server"}},
+        {TaskKind::browser, {"chrome", "safari", "renderer", "firefox"}},
+        {TaskKind::codex, {"codex"}},
+    };
+    std::string text = load.application;
+    for (const auto& p : load.processes) text += " " + p.name + " " + p.command.command;
+    text = lowercased(text);
+    for (const auto& [kind, tokens] : lists) {
+        for (const auto& token : tokens) {
+            if (text.find(token) != std::string::npos) return kind;
+        }
+    }
+    return TaskKind::unknown;
+}
+
+TEST_F(TaskClassificationTest, TheKindOfPiecedTogetherTextsIsTheKindByDefinition) {
+    const std::string pieces[] = {"vite", "st", " ", "TEST", "De", "v", "x", "docke", "r", "codex", "\xE2\x84\xAA",
+                                  "sourcekit", "next-serve", "Chrome", "build", std::string(1, '\0'), "caf\xC3\xA9",
+                                  "containe", "rd", "spot", "light", "jes", "t", "play", "wright", "mdworker"};
+    std::mt19937 rng(7);
+    const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+    const auto text = [&] {
+        std::string made;
+        for (std::size_t i = pick(5); i > 0; --i) made += pieces[pick(std::size(pieces))];
+        return made;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        ApplicationLoad load;
+        load.application = text();
+        for (std::size_t i = pick(4); i > 0; --i) {
+            ProcessMetric p;
+            p.name = text();
+            p.command.command = text();
+            load.processes.push_back(p);
+        }
+        ASSERT_EQ(TaskClassification::kindOf(load), kindByDefinition(load)) << load.application;
     }
 }
 

@@ -1,6 +1,8 @@
 // Arbitrary process lists (cycles, self-parents, duplicate pids, odd names and
 // figures) through grouping, classification and the task tree: no crash, every
 // pid of a load at most once in its tree, all of them when the pids are distinct.
+// The grouping written over the previous input's loads, the fresh grouping and
+// the grouping composed from its separate steps all agree.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +22,35 @@ namespace {
 const char* const kNames[] = {"zsh", "Zsh", "node", "w2", "w10", "vitest", "caf\xC3\xA9", "cafe\xCC\x81", "\xFF\xFE", "",
                               "renderer", "codex", "WindowServer", "a b"};
 const char* const kApps[] = {"/Applications/A.app", "/Applications/A.app/Contents/B Helper.app", "/x/Codex.app", ""};
+
+std::vector<ApplicationLoad> composedLoads(const std::vector<ProcessMetric>& processes) {
+    const auto byPID = ApplicationLoad::processMap(processes);
+    std::vector<ApplicationLoad> result;
+    for (auto& group : ApplicationLoad::groupByOwner(processes, byPID)) {
+        ApplicationLoad load;
+        load.target = ApplicationLoad::chooseTarget(group.members);
+        load.applicationPath = ApplicationLoad::outermostApplicationPath(load.target, byPID);
+        load.application = ApplicationLoad::applicationName(group.members, load.applicationPath, load.target);
+        load.id = "task-" + ApplicationLoad::stableID(group.key);
+        load.processes = std::move(group.members);
+        result.push_back(std::move(load));
+    }
+    ApplicationLoad::sortByLoad(result);
+    return result;
+}
+
+// Equal, with NaN figures counting as equal to each other.
+bool same(std::vector<ApplicationLoad> a, std::vector<ApplicationLoad> b) {
+    for (auto* loads : {&a, &b}) {
+        for (auto& load : *loads) {
+            if (std::isnan(load.target.cpuPercent)) load.target.cpuPercent = -1;
+            for (auto& p : load.processes) {
+                if (std::isnan(p.cpuPercent)) p.cpuPercent = -1;
+            }
+        }
+    }
+    return a == b;
+}
 
 void countPIDs(const DashboardProcessNode& node, std::multiset<std::int32_t>& seen) {
     seen.insert(node.pid);
@@ -46,7 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         p.identity.executablePath = (figure & 1) ? "/usr/sbin/x" : "/usr/bin/x";
         processes.push_back(std::move(p));
     }
-    for (const auto& load : ApplicationLoad::loads(processes)) {
+    const auto loads = ApplicationLoad::loads(processes);
+    static std::vector<ApplicationLoad> recycled;  // the previous input's loads
+    ApplicationLoad::loads(processes, recycled);
+    if (!same(recycled, loads) || !same(composedLoads(processes), loads)) std::abort();
+    for (const auto& load : loads) {
         const DashboardTask task(load, TaskClassification(load));
         std::multiset<std::int32_t> seen;
         for (const auto& root : task.processTree) countPIDs(root, seen);
