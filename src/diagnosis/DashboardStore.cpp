@@ -205,7 +205,10 @@ void DashboardStore::handle(SystemMetricSample incoming) {
         }
     }
     // 6. Grouping.
-    std::vector<ApplicationLoad> rawLoads = ApplicationLoad::loads(sample.processMetrics);
+    // Grouped into the last tick's loads, whose storage it reuses.
+    ApplicationLoad::loads(sample.processMetrics, recycledLoads_);
+    std::vector<ApplicationLoad> rawLoads = std::move(recycledLoads_);
+    recycledLoads_.clear();
     // The selection falls back to the raw order, not the smoothed one.
     const auto firstBusy = std::find_if(rawLoads.begin(), rawLoads.end(),
                                         [](const ApplicationLoad& load) { return load.loadScore() > 0; });
@@ -223,13 +226,14 @@ void DashboardStore::handle(SystemMetricSample incoming) {
     if (rankNothing) {
         rawLoads.clear();
     }
-    const std::vector<ApplicationLoad> stable =
+    std::vector<ApplicationLoad> stable =
         stabilizeTargets(rankLoads(std::move(rawLoads), sample.timestamp), sample.timestamp);
     // 9. End-process targets.
     rebuildTerminationTargets(sample);
     // 10. Tasks, each rebuilt in the storage of the previous tick's task of its
     // source, so that a steady machine costs next to no allocation.
     const bool tasksChanged = assignTasks(stable);
+    recycledLoads_ = std::move(stable);
     if (tasksChanged) {
         registrar_.notify(Property::allTasks);
     }

@@ -232,6 +232,8 @@ private:
     // Beside `allTasks_`, one per task, in the language of `taskMemoLanguage_`.
     std::vector<DashboardTaskMemo> taskMemos_;
     std::string taskMemoLanguage_;
+    // The last tick's loads, for the next grouping to write over.
+    std::vector<ApplicationLoad> recycledLoads_;
     // Buffers of the task assignment, kept across ticks.
     std::vector<std::pair<std::string_view, std::size_t>> previousTaskIndex_;
     std::vector<std::size_t> reusedTasks_;
