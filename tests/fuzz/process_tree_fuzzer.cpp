@@ -3,6 +3,7 @@
 // pid of a load at most once in its tree, all of them when the pids are distinct.
 // The grouping written over the previous input's loads, the fresh grouping and
 // the grouping composed from its separate steps all agree.
+// Tasks remade in the storage of the previous input's equal freshly made ones.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -52,6 +53,15 @@ bool same(std::vector<ApplicationLoad> a, std::vector<ApplicationLoad> b) {
     return a == b;
 }
 
+// Equal, with NaN figures counting as equal to each other.
+bool sameTask(DashboardTask a, DashboardTask b) {
+    for (auto* task : {&a, &b}) {
+        if (std::isnan(task->cpu)) task->cpu = -1;
+        if (std::isnan(task->targetProcess.cpu)) task->targetProcess.cpu = -1;
+    }
+    return a == b;
+}
+
 void countPIDs(const DashboardProcessNode& node, std::multiset<std::int32_t>& seen) {
     seen.insert(node.pid);
     for (const auto& child : node.children) countPIDs(child, seen);
@@ -81,8 +91,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static std::vector<ApplicationLoad> recycled;  // the previous input's loads
     ApplicationLoad::loads(processes, recycled);
     if (!same(recycled, loads) || !same(composedLoads(processes), loads)) std::abort();
-    for (const auto& load : loads) {
+    // Tasks remade in the storage (and with the memos) of the previous input's.
+    static std::vector<DashboardTask> reusedTasks;
+    static std::vector<DashboardTaskMemo> memos;
+    if (reusedTasks.size() < loads.size()) {
+        reusedTasks.resize(loads.size());
+        memos.resize(loads.size());
+    }
+    for (std::size_t i = 0; i < loads.size(); ++i) {
+        const ApplicationLoad& load = loads[i];
         const DashboardTask task(load, TaskClassification(load));
+        reusedTasks[i].assign(load, memos[i].classification(load, nullptr), &memos[i]);
+        if (!sameTask(reusedTasks[i], task)) std::abort();
         std::multiset<std::int32_t> seen;
         for (const auto& root : task.processTree) countPIDs(root, seen);
         std::set<std::int32_t> distinct;
