@@ -56,6 +56,23 @@ bool precedesInTreeOrder(const std::string& nameA, std::int32_t pidA, const std:
 
 namespace {
 
+// A task's figures: sums over its processes.
+struct ProcessSums {
+    double cpu = 0;
+    std::uint64_t residentBytes = 0;  // wraps modulo 2^64
+    double diskBytesPerSecond = 0;
+};
+
+ProcessSums sumsOf(const std::vector<ProcessMetric>& processes) {
+    ProcessSums sums;
+    for (const auto& process : processes) {
+        sums.cpu += process.cpuPercent;
+        sums.residentBytes += process.residentBytes;
+        sums.diskBytesPerSecond += process.diskBytesPerSecond;
+    }
+    return sums;
+}
+
 bool sameFigure(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 // Copies only what differs, so that a reused string keeps its storage.
@@ -273,17 +290,10 @@ void DashboardTaskMemo::keepClassificationInputs(const ApplicationLoad& load,
 
 const TaskClassification& DashboardTaskMemo::classification(const ApplicationLoad& load,
                                                             const ProcessTerminationController* controller) {
-    double cpu = 0;
-    std::uint64_t resident = 0;  // wraps modulo 2^64
-    double disk = 0;
-    for (const auto& process : load.processes) {
-        cpu += process.cpuPercent;
-        resident += process.residentBytes;
-        disk += process.diskBytesPerSecond;
-    }
-    const std::int64_t roundedCPU = static_cast<std::int64_t>(roundHalfAwayFromZero(cpu));
+    const ProcessSums sums = sumsOf(load.processes);
+    const std::int64_t roundedCPU = static_cast<std::int64_t>(roundHalfAwayFromZero(sums.cpu));
     // The facts show the task's own duration and disk texts.
-    const Texts& made = texts(resident, disk, load.duration(), load.target.duration);
+    const Texts& made = texts(sums.residentBytes, sums.diskBytesPerSecond, load.duration(), load.target.duration);
     if (!sameClassificationInputs(load, controller)) {
         classification_ = TaskClassification(load, controller);
         keepClassificationInputs(load, controller);
@@ -444,28 +454,23 @@ bool DashboardTask::assign(const ApplicationLoad& load, const TaskClassification
     put(terminationImpact, classification.impact, changed);
     put(isEnded, false, changed);
 
-    double sumCPU = 0;
-    std::uint64_t resident = 0;  // wraps modulo 2^64
-    double sumDisk = 0;
-    for (const auto& process : load.processes) {
-        sumCPU += process.cpuPercent;
-        resident += process.residentBytes;
-        sumDisk += process.diskBytesPerSecond;
-    }
-    put(cpu, sumCPU, changed);
-    put(energy, load.processes.empty() ? ResourceImpact::low : resourceImpact(sumCPU, sumDisk), changed);
+    const ProcessSums sums = sumsOf(load.processes);
+    put(cpu, sums.cpu, changed);
+    put(energy, load.processes.empty() ? ResourceImpact::low : resourceImpact(sums.cpu, sums.diskBytesPerSecond),
+        changed);
     put(targetProcess.name, load.target.name, changed);
     put(targetProcess.pid, load.target.identity.pid, changed);
     put(targetProcess.cpu, load.target.cpuPercent, changed);
     if (memo != nullptr) {
-        const DashboardTaskMemo::Texts& made = memo->texts(resident, sumDisk, load.duration(), load.target.duration);
+        const DashboardTaskMemo::Texts& made =
+            memo->texts(sums.residentBytes, sums.diskBytesPerSecond, load.duration(), load.target.duration);
         put(memory, made.memory, changed);
         put(disk, made.disk, changed);
         put(duration, made.duration, changed);
         put(targetProcess.duration, made.targetDuration, changed);
     } else {
-        put(memory, formatByteCount(resident), changed);
-        put(disk, formatByteRate(sumDisk), changed);
+        put(memory, formatByteCount(sums.residentBytes), changed);
+        put(disk, formatByteRate(sums.diskBytesPerSecond), changed);
         put(duration, formatDuration(load.duration()), changed);
         put(targetProcess.duration, formatDuration(load.target.duration), changed);
     }

@@ -10,10 +10,13 @@
 #include <sstream>
 
 #include "diagnosis/ApplicationLoad.h"
+#include "support/ComposedLoads.h"
 #include "diagnosis/DiagnosisTestSupport.h"
 
 namespace quelvara {
 namespace {
+
+using quelvara::testing::composedLoads;
 
 using testing::proc;
 
@@ -62,23 +65,6 @@ std::vector<ProcessMetric> randomSample(std::uint32_t seed, int count, int pidRa
         processes.push_back(std::move(p));
     }
     return processes;
-}
-
-// What the grouping gave before it could write over earlier loads.
-std::vector<ApplicationLoad> composedLoads(const std::vector<ProcessMetric>& processes) {
-    const auto byPID = ApplicationLoad::processMap(processes);
-    std::vector<ApplicationLoad> result;
-    for (auto& group : ApplicationLoad::groupByOwner(processes, byPID)) {
-        ApplicationLoad load;
-        load.target = ApplicationLoad::chooseTarget(group.members);
-        load.applicationPath = ApplicationLoad::outermostApplicationPath(load.target, byPID);
-        load.application = ApplicationLoad::applicationName(group.members, load.applicationPath, load.target);
-        load.id = "task-" + ApplicationLoad::stableID(group.key);
-        load.processes = std::move(group.members);
-        result.push_back(std::move(load));
-    }
-    ApplicationLoad::sortByLoad(result);
-    return result;
 }
 
 // NaN is never equal to itself; the comparisons below want "the same value".

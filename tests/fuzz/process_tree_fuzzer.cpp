@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "diagnosis/ApplicationLoad.h"
+#include "support/ComposedLoads.h"
 #include "diagnosis/DashboardTask.h"
 #include "diagnosis/TaskClassification.h"
 
@@ -20,25 +21,11 @@ using namespace quelvara;
 
 namespace {
 
+using quelvara::testing::composedLoads;
+
 const char* const kNames[] = {"zsh", "Zsh", "node", "w2", "w10", "vitest", "caf\xC3\xA9", "cafe\xCC\x81", "\xFF\xFE", "",
                               "renderer", "codex", "WindowServer", "a b"};
 const char* const kApps[] = {"/Applications/A.app", "/Applications/A.app/Contents/B Helper.app", "/x/Codex.app", ""};
-
-std::vector<ApplicationLoad> composedLoads(const std::vector<ProcessMetric>& processes) {
-    const auto byPID = ApplicationLoad::processMap(processes);
-    std::vector<ApplicationLoad> result;
-    for (auto& group : ApplicationLoad::groupByOwner(processes, byPID)) {
-        ApplicationLoad load;
-        load.target = ApplicationLoad::chooseTarget(group.members);
-        load.applicationPath = ApplicationLoad::outermostApplicationPath(load.target, byPID);
-        load.application = ApplicationLoad::applicationName(group.members, load.applicationPath, load.target);
-        load.id = "task-" + ApplicationLoad::stableID(group.key);
-        load.processes = std::move(group.members);
-        result.push_back(std::move(load));
-    }
-    ApplicationLoad::sortByLoad(result);
-    return result;
-}
 
 // Equal, with NaN figures counting as equal to each other.
 bool same(std::vector<ApplicationLoad> a, std::vector<ApplicationLoad> b) {
