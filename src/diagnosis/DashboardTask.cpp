@@ -331,13 +331,6 @@ const DashboardTaskMemo::Texts& DashboardTaskMemo::texts(std::uint64_t residentB
     return texts_;
 }
 
-DashboardProcessNode DashboardProcessNode::make(const ProcessMetric& process, std::int32_t targetPID) {
-    DashboardProcessNode node;
-    bool changed = false;
-    assignNode(node, process, targetPID, changed);
-    return node;
-}
-
 std::vector<DashboardProcessNode> DashboardProcessNode::buildTree(const std::vector<ProcessMetric>& processes,
                                                                   std::int32_t targetPID) {
     std::vector<DashboardProcessNode> roots;

@@ -110,8 +110,6 @@ struct DashboardProcessNode {
     // already holds; true when that changed anything.
     static bool assignTree(std::vector<DashboardProcessNode>& roots, const std::vector<ProcessMetric>& processes,
                            std::int32_t targetPID);
-    // One row, without children.
-    static DashboardProcessNode make(const ProcessMetric& process, std::int32_t targetPID);
 
     // Depth-first, pre-order.
     const DashboardProcessNode* node(std::int32_t pid) const;
