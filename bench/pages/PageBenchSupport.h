@@ -2,6 +2,8 @@
 
 // A store fed scripted ticks of a busy machine (200 sources, 1000 processes)
 // through fakes, and the adapter the pages listen to.
+#include <benchmark/benchmark.h>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
@@ -73,6 +75,16 @@ struct BenchStore {
     static void settle() {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Each iteration an untimed tick, then its timed announcement: every page's
+    // storeChanged runs inside.
+    void timeAnnouncedTicks(benchmark::State& state) {
+        for (auto _ : state) {
+            state.PauseTiming();
+            tick();
+            state.ResumeTiming();
+            adapter.flush();
+        }
     }
     DashboardPageContext context(double width = 1440, double height = 900) {
         return {fed.store, adapter, DashboardLayoutMetrics::forSize(width, height)};

@@ -16,12 +16,7 @@ void hardwareUpdate(benchmark::State& state, HardwareCategory category) {
     auto page = std::make_unique<HardwareMonitorView>(store.context(), category);
     showInBenchWindow(*page);
     store.settle();
-    for (auto _ : state) {
-        state.PauseTiming();
-        store.tick();
-        state.ResumeTiming();
-        store.adapter.flush();
-    }
+    store.timeAnnouncedTicks(state);
 }
 
 void BM_HardwareTemperatureTick(benchmark::State& state) { hardwareUpdate(state, HardwareCategory::temperature); }

@@ -27,12 +27,7 @@ std::unique_ptr<LiveDiagnosisView> shownPage(BenchStore& store) {
 void BM_LiveDiagnosisTickAllSources(benchmark::State& state) {
     BenchStore store;
     auto page = shownPage(store);
-    for (auto _ : state) {
-        state.PauseTiming();
-        store.tick();
-        state.ResumeTiming();
-        store.adapter.flush();
-    }
+    store.timeAnnouncedTicks(state);
     state.counters["rows"] = static_cast<double>(page->sourceList()->rowIDs().size());
 }
 

@@ -23,13 +23,7 @@ void pageUpdate(benchmark::State& state) {
     auto page = std::make_unique<Page>(store.context());
     showInBenchWindow(*page);
     store.settle();
-    for (auto _ : state) {
-        state.PauseTiming();
-        store.tick();
-        state.ResumeTiming();
-        // The announcement: every page's storeChanged runs inside.
-        store.adapter.flush();
-    }
+    store.timeAnnouncedTicks(state);
 }
 
 template <class Page>

@@ -242,8 +242,8 @@ TreeShape& treeShape() {
 bool DashboardTaskMemo::sameClassificationInputs(const ApplicationLoad& load,
                                                  const ProcessTerminationController* controller) const {
     const ProcessMetric& target = load.target;
-    if (!classified_ || controller_ != controller || processCount_ != load.processes.size() ||
-        application_ != load.application || targetCommand_ != target.command.command ||
+    if (!classified_ || controller_ != controller || application_ != load.application ||
+        targetCommand_ != target.command.command ||
         targetProject_ != target.command.project || targetPath_ != target.identity.executablePath ||
         targetName_ != target.name || targetSession_ != target.loginSession) {
         return false;
@@ -280,7 +280,6 @@ void DashboardTaskMemo::keepClassificationInputs(const ApplicationLoad& load,
     application_ = load.application;
     targetCommand_ = target.command.command;
     targetProject_ = target.command.project;
-    processCount_ = load.processes.size();
     targetPath_ = target.identity.executablePath;
     targetName_ = target.name;
     targetSession_ = target.loginSession;

@@ -61,7 +61,6 @@ private:
     std::string application_;
     std::string targetCommand_;
     std::optional<std::string> targetProject_;
-    std::size_t processCount_ = 0;
     std::string targetPath_;
     std::string targetName_;
     std::optional<LoginSession> targetSession_;
