@@ -37,9 +37,8 @@ int main(int argc, char* argv[]) {
         case quelvara::SingleInstanceGuard::Start::handedOver:
             return 0;
         case quelvara::SingleInstanceGuard::Start::unguarded:
-            std::fputs("quelvara: no private runtime directory of this user; starting without the check for a "
-                       "running instance\n",
-                       stderr);
+            std::fprintf(stderr, "quelvara: %s; starting without the check for a running instance\n",
+                         guard.unguardedReason().toLocal8Bit().constData());
             break;
         case quelvara::SingleInstanceGuard::Start::noAnswer:
             std::fputs("quelvara: another instance of this user is starting and does not answer; not starting a "

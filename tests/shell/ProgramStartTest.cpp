@@ -89,6 +89,33 @@ TEST_F(ProgramStartTest, AnIgnoredOptionValueIsNamedOnStandardErrorAndTheProgram
     EXPECT_EQ(program.exitCode(), 0);
 }
 
+TEST_F(ProgramStartTest, ASocketTakenByAFolderStartsEveryLaunchWithoutTheCheckAndSaysSo) {
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("runtime/quelvara.socket")));
+    QProcess programs[2];
+    for (QProcess& program : programs) {
+        start(program, {});
+        ASSERT_TRUE(program.waitForStarted(10000));
+        // Both keep running: the second neither hands over nor gives up waiting for an answer.
+        QElapsedTimer timer;
+        timer.start();
+        QString errors;
+        while (!errors.contains(QLatin1Char('\n')) && timer.elapsed() < 20000 && program.state() == QProcess::Running) {
+            program.waitForReadyRead(100);
+            errors += QString::fromUtf8(program.readAllStandardError());
+        }
+        EXPECT_TRUE(errors.contains(QStringLiteral("starting without the check for a running instance"))) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(home.filePath(QStringLiteral("runtime/quelvara.socket")))) << errors.toStdString();
+    }
+    for (QProcess& program : programs) {
+        program.waitForFinished(300);
+        EXPECT_EQ(program.state(), QProcess::Running);
+    }
+    for (QProcess& program : programs) {
+        program.terminate();
+        EXPECT_TRUE(program.waitForFinished(20000));
+    }
+}
+
 TEST_F(ProgramStartTest, OfThreeSimultaneousLaunchesOneKeepsRunning) {
     QProcess programs[3];
     for (QProcess& program : programs) start(program, {});
