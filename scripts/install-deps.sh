@@ -3,13 +3,12 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-svg-dev libgl-dev
-  libqt6opengl6-dev libxkbcommon-dev
+  cmake ninja-build g++ clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev
   uuid-dev libicu-dev
   fonts-noto-cjk fonts-material-design-icons-iconfont
-  xvfb xauth desktop-file-utils
+  desktop-file-utils
 )
 
 # The list itself, one package a line (scripts/check-deps.sh proves it complete).
