@@ -11,6 +11,7 @@
 
 // The one UTF-8 reader: its steps cover the bytes, each code point is the bytes it was read from,
 // and the lossy decoding is valid UTF-8 that leaves valid text as it was.
+namespace {
 void checkUTF8Reader(std::string_view bytes) {
     for (std::size_t at = 0; at < bytes.size();) {
         const quelvara::UTF8Step step = quelvara::readUTF8(bytes, at);
@@ -28,6 +29,7 @@ void checkUTF8Reader(std::string_view bytes) {
     if (!quelvara::isValidUTF8(lossy)) std::abort();
     if (quelvara::isValidUTF8(bytes) != (lossy == bytes)) std::abort();
 }
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     checkUTF8Reader(std::string_view(reinterpret_cast<const char*>(data), size));
