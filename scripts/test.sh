@@ -11,8 +11,8 @@ echo "== the package list is complete"
 "$root/scripts/check-deps.sh"
 # The check itself must catch a package left out of the list.
 log=$(mktemp)
-if QUELVARA_DEPS_UNLISTED=libqt6opengl6-dev "$root/scripts/check-deps.sh" 2>"$log" ||
-   ! grep -q "missing from scripts/install-deps.sh: libqt6opengl6-dev" "$log"; then
+if QUELVARA_DEPS_UNLISTED=uuid-dev "$root/scripts/check-deps.sh" 2>"$log" ||
+   ! grep -q "missing from scripts/install-deps.sh: uuid-dev" "$log"; then
   cat "$log"
   echo "check-deps did not notice a package left out of the list"
   exit 1

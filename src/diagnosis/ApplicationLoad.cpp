@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "diagnosis/TextOrder.h"
+#include "services/NumberText.h"
 
 namespace quelvara {
 
@@ -423,10 +424,9 @@ bool keyFromID(std::string_view id, std::uint64_t& key) {
     if (!id.starts_with(prefix)) {
         return false;
     }
-    const char* begin = id.data() + prefix.size();
-    const char* end = id.data() + id.size();
-    const auto parsed = std::from_chars(begin, end, key, 16);
-    return parsed.ec == std::errc() && parsed.ptr == end;
+    const auto parsed = parseNumber<std::uint64_t>(id.substr(prefix.size()), 16);
+    if (parsed) key = *parsed;
+    return parsed.has_value();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "diagnosis/HeatRule.h"
 #include "services/LocaleService.h"
 #include "services/Localization.h"
+#include "services/UnitFormatters.h"
 #include "services/NumberText.h"
 
 namespace quelvara {
@@ -126,8 +127,7 @@ std::optional<std::string> menuBarDurationText(MenuBarPresentationState state, c
     if (!abnormalStartedAt) return localized("刚刚出现");
     const double elapsed = secondsBetween(*abnormalStartedAt, sample->timestamp);
     if (!(elapsed >= 60.0)) return localized("刚刚出现");
-    const double minutes = std::trunc(std::min(elapsed / 60.0, static_cast<double>(INT64_MAX / 2)));
-    return localizedFormat("已持续 %@", {localizedFormat("%d 分钟", {static_cast<std::int64_t>(minutes)})});
+    return localizedFormat("已持续 %@", {formatDuration(elapsed, DurationStyle::minutes)});
 }
 
 MenuBarPresentationMetric menuBarTemperatureMetric(const SensorReading<double>& reading) {

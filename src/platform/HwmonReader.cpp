@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/TextFile.h"
+#include "services/NumberText.h"
 
 namespace quelvara {
 
@@ -96,9 +97,7 @@ std::optional<int> smallNumber(std::string_view digits) {
         })) {
         return std::nullopt;
     }
-    int value = 0;
-    std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    return value;
+    return parseNumber<int>(digits);
 }
 
 // hwmon<N> → N, for the number order of the devices.

@@ -14,6 +14,7 @@
 
 #include "platform/FileReading.h"
 #include "platform/TextDecoding.h"
+#include "services/NumberText.h"
 
 namespace quelvara {
 
@@ -21,11 +22,7 @@ namespace {
 
 template <class Integer>
 std::optional<Integer> parseInteger(std::string_view text) {
-    Integer value{};
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
-    return value;
+    return parseNumber<Integer>(text);
 }
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }

@@ -1,8 +1,9 @@
 #include "platform/ProcLoginSessionReader.h"
 
-#include <charconv>
 #include <cstdint>
 #include <string>
+
+#include "services/NumberText.h"
 
 namespace quelvara {
 namespace {
@@ -12,9 +13,8 @@ constexpr std::uint32_t kUnset = 4294967295u;
 std::optional<std::uint32_t> parseField(std::string_view text) {
     if (text.ends_with('\n')) text.remove_suffix(1);
     if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
-    std::uint32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value == kUnset) return std::nullopt;
+    const auto value = parseNumber<std::uint32_t>(text);
+    if (value == kUnset) return std::nullopt;
     return value;
 }
 

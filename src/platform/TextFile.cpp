@@ -1,8 +1,7 @@
 #include "platform/TextFile.h"
 
-#include <charconv>
-
 #include "platform/FileReading.h"
+#include "services/NumberText.h"
 
 namespace quelvara {
 
@@ -19,20 +18,8 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-namespace {
-template <class Number>
-std::optional<Number> parseWhole(std::string_view text) {
-    if (text.empty() || text.front() == '+') return std::nullopt;
-    Number value{};
-    const char* end = text.data() + text.size();
-    const auto [ptr, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || ptr != end) return std::nullopt;
-    return value;
-}
-}  // namespace
-
-std::optional<std::uint64_t> parseUnsigned(std::string_view text) { return parseWhole<std::uint64_t>(text); }
-std::optional<std::int64_t> parseSigned(std::string_view text) { return parseWhole<std::int64_t>(text); }
+std::optional<std::uint64_t> parseUnsigned(std::string_view text) { return parseNumber<std::uint64_t>(text); }
+std::optional<std::int64_t> parseSigned(std::string_view text) { return parseNumber<std::int64_t>(text); }
 
 bool isPlainFileName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&

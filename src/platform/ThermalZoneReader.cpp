@@ -1,12 +1,13 @@
 #include "platform/ThermalZoneReader.h"
 
 #include <algorithm>
-#include <charconv>
 #include <fstream>
 #include <map>
 #include <string>
 #include <system_error>
 #include <utility>
+
+#include "services/NumberText.h"
 
 namespace quelvara {
 
@@ -35,12 +36,8 @@ std::optional<std::string> readAttribute(const fs::path& path) {
 
 std::optional<long> readMilliCelsius(const fs::path& path) {
     const auto text = readAttribute(path);
-    if (!text || text->empty()) return std::nullopt;
-    long value = 0;
-    const char* end = text->data() + text->size();
-    const auto [next, error] = std::from_chars(text->data(), end, value);
-    if (error != std::errc() || next != end) return std::nullopt;
-    return value;
+    if (!text) return std::nullopt;
+    return parseNumber<long>(*text);
 }
 
 std::optional<ThermalTripKind> readTripKind(const fs::path& path) {

@@ -24,22 +24,35 @@ namespace {
 // its own stream never waits for itself.
 thread_local const SampleStream::State* producerOfThisThread = nullptr;
 
+class SteadyPauseClock final : public PauseClock {
+public:
+    TimePoint now() override { return std::chrono::steady_clock::now(); }
+    bool sleepUntil(TimePoint deadline, std::condition_variable& wake, std::unique_lock<std::mutex>& lock,
+                    const std::function<bool()>& cancelled) override {
+        return wake.wait_until(lock, deadline, cancelled);
+    }
+};
+
 void runProducer(SampleStream::State& state, SystemMetricSampler& sampler, Seconds interval,
-                 const LiveSystemMonitor::DateSource& now, const std::function<void(SystemMetricSample)>& onSample) {
-    const auto pause = std::chrono::duration_cast<std::chrono::steady_clock::duration>(interval);
+                 const LiveSystemMonitor::DateSource& now, PauseClock& clock,
+                 const std::function<void(SystemMetricSample)>& onSample) {
+    const auto pause = std::chrono::duration_cast<PauseClock::TimePoint::duration>(interval);
+    const std::function<bool()> cancelled = [&state] { return state.cancelled.load(); };
     while (!state.cancelled.load()) {
         SystemMetricSample sample = sampler.sample(now());
         // Cancelled while sampling: the stream has ended, the sample is dropped.
         if (state.cancelled.load()) return;
         if (onSample) onSample(std::move(sample));
         // The pause starts after the delivery, so a slow sample delays the next one.
-        const auto deadline = std::chrono::steady_clock::now() + pause;
+        const auto deadline = clock.now() + pause;
         std::unique_lock lock(state.mutex);
-        if (state.wake.wait_until(lock, deadline, [&] { return state.cancelled.load(); })) return;
+        if (clock.sleepUntil(deadline, state.wake, lock, cancelled)) return;
     }
 }
 
 }  // namespace
+
+std::shared_ptr<PauseClock> steadyPauseClock() { return std::make_shared<SteadyPauseClock>(); }
 
 SampleStream::SampleStream(std::shared_ptr<State> state) : state_(std::move(state)) {}
 
@@ -66,10 +79,12 @@ void SampleStream::cancel() {
     std::call_once(state_->released, [this] { state_->producer.join(); });
 }
 
-LiveSystemMonitor::LiveSystemMonitor(std::shared_ptr<SystemMetricSampler> sampler, Seconds interval, DateSource now)
-    : sampler_(std::move(sampler)), interval_(interval), now_(std::move(now)) {
+LiveSystemMonitor::LiveSystemMonitor(std::shared_ptr<SystemMetricSampler> sampler, Seconds interval, DateSource now,
+                                     std::shared_ptr<PauseClock> pauseClock)
+    : sampler_(std::move(sampler)), interval_(interval), now_(std::move(now)), pauseClock_(std::move(pauseClock)) {
     if (!sampler_) throw std::invalid_argument("LiveSystemMonitor needs a sampler");
     if (!now_) now_ = currentDate;
+    if (!pauseClock_) pauseClock_ = steadyPauseClock();
 }
 
 std::unique_ptr<SampleStream> LiveSystemMonitor::produceSamples(std::function<void(SystemMetricSample)> onSample,
@@ -77,11 +92,11 @@ std::unique_ptr<SampleStream> LiveSystemMonitor::produceSamples(std::function<vo
     auto state = std::make_shared<SampleStream::State>();
     // The producer waits for this lock, so it never sees the thread handle half assigned.
     std::unique_lock starting(state->mutex);
-    state->producer = std::thread([state, sampler = sampler_, interval = interval_, now = now_,
+    state->producer = std::thread([state, sampler = sampler_, interval = interval_, now = now_, clock = pauseClock_,
                                    onSample = std::move(onSample), onFinish = std::move(onFinish)] {
         { std::lock_guard started(state->mutex); }
         producerOfThisThread = state.get();
-        runProducer(*state, *sampler, interval, now, onSample);
+        runProducer(*state, *sampler, interval, now, *clock, onSample);
         if (onFinish) onFinish();
         producerOfThisThread = nullptr;
     });

@@ -179,8 +179,8 @@ std::vector<FormatPiece> parseFormat(std::string_view format) {
             while (digitsEnd < rest.size() && digitsEnd <= 3 && rest[digitsEnd] >= '0' && rest[digitsEnd] <= '9') {
                 ++digitsEnd;
             }
-            int digits = 0;
-            for (std::size_t k = 1; k < digitsEnd; ++k) digits = digits * 10 + (rest[k] - '0');
+            // "%.f" has no digits: none after the separator.
+            const int digits = parseNumber<int>(rest.substr(1, digitsEnd - 1)).value_or(0);
             if (digitsEnd < rest.size() && rest[digitsEnd] == 'f' && digits <= kMostFractionDigits) {
                 placeholder = FormatPiece{{}, PlaceholderKind::number, digits};
                 length = digitsEnd + 1;

@@ -31,9 +31,23 @@ std::string formatByteRate(double bytesPerSecond) {
     return std::to_string(roundHalfAwayFromZero(bytesPerSecond)) + " B/s";
 }
 
-std::string formatDuration(double seconds) {
+std::string formatDuration(double seconds, DurationStyle style) {
     if (!std::isfinite(seconds)) return kNoNumber;
-    const std::int64_t s = std::max<long long>(0, roundHalfAwayFromZero(seconds));
+    const double d = std::max(0.0, seconds);
+    switch (style) {
+        case DurationStyle::hoursAndMinutes:
+            break;
+        case DurationStyle::minutes:
+            if (d < 60) return localizedFormat("%d 秒", {std::int64_t{roundHalfAwayFromZero(d)}});
+            // A whole number already: the rounding only saturates.
+            return localizedFormat("%d 分钟", {std::int64_t{roundHalfAwayFromZero(std::trunc(d / 60))}});
+        case DurationStyle::minutesAndSeconds: {
+            const std::int64_t s = roundHalfAwayFromZero(std::ceil(d));
+            if (s < 60) return localizedFormat("%d 秒", {s});
+            return localizedFormat("%d 分 %d 秒", {s / 60, s % 60});
+        }
+    }
+    const std::int64_t s = roundHalfAwayFromZero(d);
     if (s >= 3600) return localizedFormat("%d 小时 %d 分钟", {s / 3600, (s % 3600) / 60});
     if (s >= 60) return localizedFormat("%d 分钟", {s / 60});
     return localizedFormat("%d 秒", {s});

@@ -1,38 +1,18 @@
 #include "shell/DashboardSizeOption.h"
 
 #include <algorithm>
-#include <clocale>
 #include <cmath>
-#include <cstdlib>
-#include <locale.h>
 
 #include "services/DisplayText.h"
+#include "services/NumberText.h"
 #include "shell/common/DashboardSection.h"
 
 namespace quelvara {
 namespace {
 
-// strtod in the C locale, independent of the process locale (Qt sets it from the user's).
-std::optional<double> parseWholeNumber(const std::string& text) {
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    // strtod skips leading blanks; the option does not accept them.
-    const unsigned char first = static_cast<unsigned char>(text.front());
-    if (first == ' ' || (first >= '\t' && first <= '\r')) {
-        return std::nullopt;
-    }
-    static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
-    if (cLocale == static_cast<locale_t>(0)) {
-        return std::nullopt;
-    }
-    char* end = nullptr;
-    const double value = strtod_l(text.c_str(), &end, cLocale);
-    if (end != text.c_str() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
+// As strtod reads it in the C locale, independent of the process locale (Qt sets it from the
+// user's); too large a number is as unusable as an infinite one.
+std::optional<double> parseWholeNumber(const std::string& text) { return parseNumber<double>(text); }
 
 struct SizeOption {
     bool present = false;

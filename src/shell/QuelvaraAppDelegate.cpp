@@ -36,7 +36,10 @@ QuelvaraAppDelegate::QuelvaraAppDelegate(MainExecutor& executor, std::shared_ptr
       allowTray_(options.allowTray),
       trayAvailable_(options.trayAvailable ? std::move(options.trayAvailable)
                                            : std::function<bool()>([] { return QSystemTrayIcon::isSystemTrayAvailable(); })),
-      trayWatchIntervalMs_(options.trayWatchIntervalMs) {
+      trayWatchIntervalMs_(options.trayWatchIntervalMs),
+      monotonicNow_(options.monotonicNow
+                        ? std::move(options.monotonicNow)
+                        : std::function<std::chrono::steady_clock::time_point()>(std::chrono::steady_clock::now)) {
     menuBarLanguage_ = localeIdentifier(preferences_->interfaceLanguage());
     connect(adapter_.get(), &DashboardStoreAdapter::storeChanged, this, [this](StoreChanges changes) {
         if (changes.intersects({StoreProperty::latestSystemSample, StoreProperty::allTasks})) {
@@ -156,7 +159,7 @@ void QuelvaraAppDelegate::rebuildMenuBar() {
     panel_ = new QuelvaraMenuBarPanel(
         menuBarPresentation(), [this] { showDashboardWindow(); }, [this] { quit(); });
     panel_->setLocale(QLocale(QString::fromStdString(menuBarLanguage_)));
-    connect(panel_, &QuelvaraMenuBarPanel::hidden, this, [this] { panelClosed_.start(); });
+    connect(panel_, &QuelvaraMenuBarPanel::hidden, this, [this] { panelClosedAt_ = monotonicNow_(); });
     if (tray_) {
         delete trayMenu_;
         trayMenu_ = new QMenu;
@@ -184,7 +187,7 @@ void QuelvaraAppDelegate::togglePanel(const QPoint& near) {
     if (!panel_) rebuildMenuBar();
     if (panel_->isVisible()) {
         panel_->hide();
-    } else if (!panelClosed_.isValid() || panelClosed_.elapsed() > 250) {
+    } else if (!panelClosedAt_ || monotonicNow_() - *panelClosedAt_ > std::chrono::milliseconds(250)) {
         panel_->popUp(near);
     }
 }

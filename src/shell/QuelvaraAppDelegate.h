@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,6 +42,8 @@ public:
         // hosts alike) and how often to ask again while there is none.
         std::function<bool()> trayAvailable = nullptr;
         int trayWatchIntervalMs = 2000;
+        // The monotonic clock the tray click is timed on (default: the steady clock).
+        std::function<std::chrono::steady_clock::time_point()> monotonicNow = nullptr;
     };
     // The store's monitor for an interval (DashboardStore::MonitorFactory).
     using MonitorFactory = std::function<LiveSystemMonitor(Seconds interval)>;
@@ -94,8 +96,9 @@ private:
     QMenu* trayMenu_ = nullptr;
     QPointer<QuelvaraMenuBarPanel> panel_;
     bool terminated_ = false;
+    std::function<std::chrono::steady_clock::time_point()> monotonicNow_;
     // When the panel last closed: the click on the tray item that closed it must not reopen it.
-    QElapsedTimer panelClosed_;
+    std::optional<std::chrono::steady_clock::time_point> panelClosedAt_;
 };
 
 }  // namespace quelvara

@@ -14,6 +14,7 @@
 #include "diagnosis/DashboardStore.h"
 #include "pages/monitoring/DataSourceDetailsView.h"
 #include "services/Localization.h"
+#include "services/UnitFormatters.h"
 #include "shell/SettingsComponents.h"
 #include "shell/common/DashboardConfirmation.h"
 #include "shell/common/DashboardFont.h"
@@ -269,7 +270,7 @@ void SettingsView::refreshPreferences() {
 }
 
 std::string SettingsView::samplingIntervalTitle(MonitoringInterval interval) {
-    return localizedFormat("%d 秒", {static_cast<std::int64_t>(wholeSeconds(interval))});
+    return formatDuration(static_cast<double>(wholeSeconds(interval)));
 }
 
 std::string SettingsView::languageTitle(AppLanguage language) {

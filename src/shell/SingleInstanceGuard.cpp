@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QDeadlineTimer>
@@ -12,6 +13,8 @@
 #include <QThread>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <utility>
 
 namespace quelvara {
 namespace {
@@ -26,6 +29,24 @@ bool peerIsThisUser(qintptr descriptor) {
         return false;
     }
     return credentials.uid == ::geteuid();
+}
+
+QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Why no server could listen at `path`, in words more telling than Qt's ("Name error").
+QString listenFailure(const QString& path, const QString& qtError) {
+    const QByteArray local = QFile::encodeName(path);
+    if (static_cast<std::size_t>(local.size()) >= sizeof(sockaddr_un::sun_path)) {
+        return QStringLiteral("the socket path %1 is longer than a socket address allows (%2 bytes)")
+            .arg(path)
+            .arg(sizeof(sockaddr_un::sun_path) - 1);
+    }
+    struct stat info {};
+    if (::lstat(local.constData(), &info) == 0 && !S_ISSOCK(info.st_mode)) {
+        return QStringLiteral("the socket path %1 is taken by a %2")
+            .arg(path, S_ISDIR(info.st_mode) ? QStringLiteral("folder") : QStringLiteral("file that is no socket"));
+    }
+    return QStringLiteral("cannot serve the socket %1 (%2)").arg(path, qtError);
 }
 
 }  // namespace
@@ -71,12 +92,21 @@ QString SingleInstanceGuard::defaultDirectory() {
     return privateDirectory(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath());
 }
 
+SingleInstanceGuard::Start SingleInstanceGuard::unguarded(QString reason) {
+    unguardedReason_ = std::move(reason);
+    return Start::unguarded;
+}
+
 SingleInstanceGuard::Start SingleInstanceGuard::start(int timeoutMs) {
-    if (directory_.isEmpty()) return Start::unguarded;
+    unguardedReason_.clear();
+    if (directory_.isEmpty()) return unguarded(QStringLiteral("no private runtime directory of this user"));
     if (lockFile_ < 0) {
         // Close-on-exec: a program started from here (a terminal) must not keep the lock.
         lockFile_ = ::open(QFile::encodeName(lockPath()).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (lockFile_ < 0) return Start::unguarded;
+        if (lockFile_ < 0) {
+            const int error = errno;
+            return unguarded(QStringLiteral("cannot open %1 (%2)").arg(lockPath(), systemError(error)));
+        }
     }
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
@@ -84,16 +114,23 @@ SingleInstanceGuard::Start SingleInstanceGuard::start(int timeoutMs) {
             // The lock is ours, so a socket at the path was left by a program that has ended.
             server_.setSocketOptions(QLocalServer::UserAccessOption);
             QLocalServer::removeServer(socketPath());
-            server_.listen(socketPath());
-            return Start::first;
+            if (server_.listen(socketPath())) return Start::first;
+            // Without a server the lock would only make every later launch wait for an answer
+            // that never comes: let it go, so that they too start without the check.
+            const QString reason = listenFailure(socketPath(), server_.errorString());
+            ::close(lockFile_);
+            lockFile_ = -1;
+            return unguarded(reason);
         }
-        if (errno != EWOULDBLOCK && errno != EINTR) return Start::unguarded;
+        if (const int error = errno; error != EWOULDBLOCK && error != EINTR) {
+            return unguarded(QStringLiteral("cannot lock %1 (%2)").arg(lockPath(), systemError(error)));
+        }
         // The holder may be a moment away from listening: ask until it answers or time runs out.
         switch (notifyRunningInstance(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)))) {
             case Notify::shown:
                 return Start::handedOver;
             case Notify::otherUser:
-                return Start::unguarded;
+                return unguarded(QStringLiteral("the socket %1 is served by another user").arg(socketPath()));
             case Notify::noServer:
                 break;
         }

@@ -15,7 +15,8 @@ public:
     enum class Start {
         first,       // this is the running program now: it holds the lock and serves the socket
         handedOver,  // another instance of this user was asked to show its window
-        unguarded,   // no private directory, or a server of another user: run without the guard
+        unguarded,   // no private directory, no server could be set up there, or a server of
+                     // another user: run without the guard (`unguardedReason` says which)
         noAnswer,    // another instance holds the lock but does not answer
     };
 
@@ -29,6 +30,8 @@ public:
 
     QString socketPath() const;
     QString lockPath() const;
+    // After `Start::unguarded`: why, in one line of English for standard error.
+    QString unguardedReason() const { return unguardedReason_; }
 
     // The runtime directory when it is the user's own with mode 0700, else the per-user
     // folder "quelvara-<uid>" in the temporary directory (created 0700 and then checked
@@ -45,8 +48,10 @@ private:
     enum class Notify { shown, noServer, otherUser };
     Notify notifyRunningInstance(int timeoutMs);
     void acceptConnections();
+    Start unguarded(QString reason);
 
     QString directory_;
+    QString unguardedReason_;
     QLocalServer server_;
     int lockFile_ = -1;
 };

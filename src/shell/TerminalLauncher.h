@@ -1,16 +1,15 @@
 #pragma once
 
-#include <functional>
+#include <QString>
+#include <QStringList>
 #include <optional>
-#include <string>
-#include <string_view>
 
 namespace quelvara {
 
 // The terminal to open: x-terminal-emulator, else the first of gnome-terminal, konsole,
-// xfce4-terminal and xterm found on the search path. `isExecutable` is injectable for tests.
-std::optional<std::string> findTerminalProgram(std::string_view searchPath,
-                                               const std::function<bool(const std::string&)>& isExecutable);
+// xfce4-terminal and xterm found in `searchPath` (the folders of PATH, in order). Only
+// absolute folders count: an empty or relative entry would mean the working directory.
+std::optional<QString> findTerminalProgram(const QStringList& searchPath);
 
 // Starts the terminal detached, with no shell and no arguments; the outcome is not reported.
 void openTerminal();

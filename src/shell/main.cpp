@@ -29,6 +29,12 @@ int main(int argc, char* argv[]) {
     quelvara::setStandardUserDefaults(defaults);
     quelvara::setLocaleService(std::make_shared<quelvara::QtLocaleService>());
 
+    // Before the single-instance server listens: from then on a second launch (or a test) may
+    // take the program for running, and a signal must quit it through the event loop.
+    quelvara::TerminationSignalWatcher signalWatcher;
+    QObject::connect(&signalWatcher, &quelvara::TerminationSignalWatcher::terminationRequested, &app,
+                     &QCoreApplication::quit);
+
     // A second launch only asks the running one to show its window.
     quelvara::SingleInstanceGuard guard;
     switch (guard.start()) {
@@ -37,9 +43,8 @@ int main(int argc, char* argv[]) {
         case quelvara::SingleInstanceGuard::Start::handedOver:
             return 0;
         case quelvara::SingleInstanceGuard::Start::unguarded:
-            std::fputs("quelvara: no private runtime directory of this user; starting without the check for a "
-                       "running instance\n",
-                       stderr);
+            std::fprintf(stderr, "quelvara: %s; starting without the check for a running instance\n",
+                         guard.unguardedReason().toLocal8Bit().constData());
             break;
         case quelvara::SingleInstanceGuard::Start::noAnswer:
             std::fputs("quelvara: another instance of this user is starting and does not answer; not starting a "
@@ -55,10 +60,6 @@ int main(int argc, char* argv[]) {
     for (const std::string& notice : quelvara::launchOptionNotices(arguments)) {
         std::fprintf(stderr, "%s\n", notice.c_str());
     }
-
-    quelvara::TerminationSignalWatcher signalWatcher;
-    QObject::connect(&signalWatcher, &quelvara::TerminationSignalWatcher::terminationRequested, &app,
-                     &QCoreApplication::quit);
 
     quelvara::QtMainExecutor executor;
     quelvara::SystemComposition system = quelvara::makeSystemComposition();

@@ -1,4 +1,5 @@
-// Process texts made safe to show: any bytes give valid UTF-8 without controls, once and for all.
+// Process texts made safe to show: any bytes give valid UTF-8 without controls, once and for all;
+// and the UTF-8 reader under them.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -6,8 +7,32 @@
 #include <string_view>
 
 #include "services/DisplayText.h"
+#include "services/UTF8Text.h"
+
+// The one UTF-8 reader: its steps cover the bytes, each code point is the bytes it was read from,
+// and the lossy decoding is valid UTF-8 that leaves valid text as it was.
+namespace {
+void checkUTF8Reader(std::string_view bytes) {
+    for (std::size_t at = 0; at < bytes.size();) {
+        const quelvara::UTF8Step step = quelvara::readUTF8(bytes, at);
+        if (step.length == 0 || step.length > bytes.size() - at) std::abort();
+        if (step.codePoint) {
+            std::string written;
+            quelvara::appendUTF8(*step.codePoint, written);
+            if (written != bytes.substr(at, step.length)) std::abort();
+        } else if (step.length > 3) {
+            std::abort();
+        }
+        at += step.length;
+    }
+    const std::string lossy = quelvara::decodeUTF8Lossy(bytes);
+    if (!quelvara::isValidUTF8(lossy)) std::abort();
+    if (quelvara::isValidUTF8(bytes) != (lossy == bytes)) std::abort();
+}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    checkUTF8Reader(std::string_view(reinterpret_cast<const char*>(data), size));
     const std::string safe = quelvara::displaySafeText(std::string_view(reinterpret_cast<const char*>(data), size));
     for (const char byte : safe) {
         const auto c = static_cast<unsigned char>(byte);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
+#include <string>
 
 namespace quelvara {
 namespace {
@@ -33,6 +36,38 @@ TEST(SystemSampler, WithoutHardwareMonitorsHeatReadsAsNoService) {
     const auto missing = SensorReading<double>::unsupported("系统没有可连接的硬件监控芯片（hwmon）服务");
     EXPECT_EQ(sample.temperatureCelsius, missing);
     EXPECT_EQ(sample.fanRPM, missing);
+}
+
+// The hwmon-present path, on every machine: the composed sampler reads the hardware monitors
+// it is pointed at and puts the probe's readings into the sample.
+TEST(SystemSampler, HeatComesFromTheHardwareMonitorsItIsGiven) {
+    const std::filesystem::path fixtures = QUELVARA_FIXTURE_DIR;
+    std::string folder = (std::filesystem::temp_directory_path() / "quelvara-hwmon-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const std::filesystem::path empty = folder;  // a hwmon class folder without devices
+    using Reading = SensorReading<double>;
+    const Reading noService = Reading::unsupported("系统没有可连接的硬件监控芯片（hwmon）服务");
+    const struct {
+        std::filesystem::path root;
+        Reading temperature;
+        Reading fan;
+    } cases[] = {
+        {fixtures / "hwmon-intel-laptop", Reading::available(62, "hwmon coretemp CPU temperature sensors"),
+         Reading::available(2650, "hwmon thinkpad fan sensors")},
+        {fixtures / "hwmon-intel-mac", Reading::available(68, "hwmon applesmc CPU temperature sensors"),
+         Reading::available(2050, "hwmon applesmc fan sensors")},
+        {fixtures / "hwmon-nvme-gpu", Reading::unsupported("未发现可识别的处理器温度通道"),
+         Reading::unsupported("硬件监控芯片（hwmon）未返回明确的风扇 RPM")},
+        {empty, noService, noService},
+        {fixtures / "no-such-tree", noService, noService},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.root.string());
+        const auto sample = makeSystemSampler({c.root})->sample(dateFromSecondsSince1970(1'700'000'000));
+        EXPECT_EQ(sample.temperatureCelsius, c.temperature);
+        EXPECT_EQ(sample.fanRPM, c.fan);
+    }
+    std::filesystem::remove(empty);
 }
 
 }  // namespace

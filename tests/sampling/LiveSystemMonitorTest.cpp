@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "FakeProbes.h"
+#include "ManualPauseClock.h"
 
 namespace quelvara {
 namespace {
@@ -16,7 +17,9 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using testing::makeFakeSampler;
+using testing::ManualPauseClock;
 using testing::ProbeLog;
+using Pause = ManualPauseClock::Duration;
 
 // Generous: only a stuck producer takes this long.
 constexpr auto kPatience = 5s;
@@ -26,7 +29,6 @@ struct Received {
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<SystemMetricSample> samples;
-    std::vector<Clock::time_point> deliveredAt;
     int finishes = 0;
     std::function<void(const SystemMetricSample&)> whileDelivering;
 
@@ -35,7 +37,6 @@ struct Received {
             if (whileDelivering) whileDelivering(sample);
             std::lock_guard lock(mutex);
             samples.push_back(std::move(sample));
-            deliveredAt.push_back(Clock::now());
             changed.notify_all();
         };
     }
@@ -60,11 +61,16 @@ struct Received {
     }
 };
 
-// When each sample started, as seen from the first probe of the sample.
+// When each sample started on the pause clock, as seen from the last probe of the sample.
 struct SampleStarts {
     std::mutex mutex;
-    std::vector<Clock::time_point> starts;
+    std::vector<PauseClock::TimePoint> starts;
 };
+
+LiveSystemMonitor monitorOn(const std::shared_ptr<ProbeLog>& log, Seconds interval,
+                            const std::shared_ptr<ManualPauseClock>& clock) {
+    return LiveSystemMonitor(makeFakeSampler(log), interval, currentDate, clock);
+}
 
 TEST(LiveSystemMonitor, CopiesShareTheSampler) {
     auto log = std::make_shared<ProbeLog>();
@@ -76,15 +82,18 @@ TEST(LiveSystemMonitor, CopiesShareTheSampler) {
 
 TEST(LiveSystemMonitor, TakesTheFirstSampleAtOnceAndCancelsTheSleepPromptly) {
     auto log = std::make_shared<ProbeLog>();
+    auto clock = std::make_shared<ManualPauseClock>();
     const Date stamp = dateFromSecondsSince1970(1'700'000'123.5);
-    const LiveSystemMonitor monitor(makeFakeSampler(log), Seconds(60), [stamp] { return stamp; });
+    const LiveSystemMonitor monitor(makeFakeSampler(log), Seconds(60), [stamp] { return stamp; }, clock);
     Received received;
 
-    const auto started = Clock::now();
+    const PauseClock::TimePoint start = clock->now();
     auto stream = monitor.produceSamples(received.onSample(), received.onFinish());
+    // The clock never moves: the first sample needs no pause before it.
     ASSERT_TRUE(received.waitForSamples(1));
-    EXPECT_LT(Clock::now() - started, kPatience);  // far less than the 60 s interval
+    EXPECT_EQ(clock->waitForPause(1), start + Seconds(60));
 
+    // Cancelled in the middle of its 60-second sleep, which ends at once.
     const auto cancelling = Clock::now();
     stream->cancel();
     EXPECT_LT(Clock::now() - cancelling, kPatience);
@@ -97,52 +106,69 @@ TEST(LiveSystemMonitor, TakesTheFirstSampleAtOnceAndCancelsTheSleepPromptly) {
 
 TEST(LiveSystemMonitor, WaitsTheIntervalAfterEachDelivery) {
     constexpr auto interval = 40ms;
+    constexpr Pause delivering = 60ms;
     auto log = std::make_shared<ProbeLog>();
-    auto starts = std::make_shared<SampleStarts>();
-    log->duringProcessRead = [starts] {
-        std::lock_guard lock(starts->mutex);
-        starts->starts.push_back(Clock::now());
-    };
-    const LiveSystemMonitor monitor(makeFakeSampler(log), interval);
+    auto clock = std::make_shared<ManualPauseClock>();
+    const LiveSystemMonitor monitor = monitorOn(log, interval, clock);
     Received received;
+    std::vector<PauseClock::TimePoint> delivered;
     // A slow consumer: the pause may only start once it has the sample.
-    received.whileDelivering = [](const SystemMetricSample&) { std::this_thread::sleep_for(60ms); };
+    received.whileDelivering = [&](const SystemMetricSample&) {
+        clock->advance(delivering);
+        delivered.push_back(clock->now());
+    };
 
     auto stream = monitor.produceSamples(received.onSample(), received.onFinish());
-    ASSERT_TRUE(received.waitForSamples(3));
-    stream->cancel();
-
-    std::scoped_lock lock(received.mutex, starts->mutex);
-    for (std::size_t i = 1; i < received.samples.size(); ++i) {
-        EXPECT_GE(starts->starts[i] - received.deliveredAt[i - 1], interval) << "sample " << i;
+    for (std::size_t i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(received.waitForSamples(i));
+        const auto deadline = clock->waitForPause(i);
+        ASSERT_TRUE(deadline);
+        EXPECT_EQ(*deadline, delivered.back() + interval);
+        // A moment short of the interval: still asleep, no sample.
+        clock->advance(interval - Pause(1));
+        EXPECT_EQ(received.count(), i);
+        clock->advance(Pause(1));
     }
+    ASSERT_TRUE(received.waitForSamples(4));
+    stream->cancel();
 }
 
 // A sample that takes longer than the interval stretches the period; missed
 // periods are not made up with samples in quick succession.
 TEST(LiveSystemMonitor, DoesNotCatchUpAfterASlowSample) {
     constexpr auto interval = 30ms;
-    constexpr auto sampling = 60ms;
+    constexpr Pause sampling = 60ms;
     auto log = std::make_shared<ProbeLog>();
+    auto clock = std::make_shared<ManualPauseClock>();
     auto starts = std::make_shared<SampleStarts>();
-    log->duringProcessRead = [starts, sampling] {
+    log->duringProcessRead = [starts, clock, sampling] {
         {
             std::lock_guard lock(starts->mutex);
-            starts->starts.push_back(Clock::now());
+            starts->starts.push_back(clock->now());
         }
-        std::this_thread::sleep_for(sampling);
+        clock->advance(sampling);
     };
-    const LiveSystemMonitor monitor(makeFakeSampler(log), interval);
+    const LiveSystemMonitor monitor = monitorOn(log, interval, clock);
     Received received;
 
     auto stream = monitor.produceSamples(received.onSample(), received.onFinish());
+    for (std::size_t i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(clock->waitForPause(i));
+        // Ten intervals late: the next sample comes, then a whole interval's pause again.
+        clock->advance(Pause(i == 2 ? 10 * interval : interval));
+    }
     ASSERT_TRUE(received.waitForSamples(4));
+    const auto lastPause = clock->waitForPause(4);
     stream->cancel();
 
     std::lock_guard lock(starts->mutex);
-    for (std::size_t i = 1; i < 4; ++i) {
-        EXPECT_GE(starts->starts[i] - starts->starts[i - 1], sampling + interval) << "sample " << i;
-    }
+    ASSERT_EQ(starts->starts.size(), 4u);
+    EXPECT_EQ(starts->starts[1] - starts->starts[0], sampling + interval);
+    EXPECT_EQ(starts->starts[2] - starts->starts[1], sampling + 10 * interval);
+    EXPECT_EQ(starts->starts[3] - starts->starts[2], sampling + interval);
+    ASSERT_TRUE(lastPause);
+    EXPECT_EQ(*lastPause, starts->starts[3] + sampling + interval);
 }
 
 TEST(LiveSystemMonitor, DropsTheSampleBeingTakenWhenCancelledMeanwhile) {
@@ -151,7 +177,7 @@ TEST(LiveSystemMonitor, DropsTheSampleBeingTakenWhenCancelledMeanwhile) {
     auto streamFuture = streamReady.get_future().share();
     // The producer itself cancels in the middle of its first sample.
     log->duringProcessRead = [streamFuture] { streamFuture.get()->cancel(); };
-    const LiveSystemMonitor monitor(makeFakeSampler(log), 10ms);
+    const LiveSystemMonitor monitor = monitorOn(log, 10ms, std::make_shared<ManualPauseClock>());
     Received received;
 
     auto stream = monitor.produceSamples(received.onSample(), received.onFinish());
@@ -178,7 +204,8 @@ TEST(LiveSystemMonitor, CancelReturnsOnlyAfterTheSampleInProgressAndNothingFollo
             sampleDone = true;
         }
     };
-    const LiveSystemMonitor monitor(makeFakeSampler(log), 1ms);
+    auto clock = std::make_shared<ManualPauseClock>();
+    const LiveSystemMonitor monitor = monitorOn(log, 1ms, clock);
     Received received;
     auto stream = monitor.produceSamples(received.onSample(), received.onFinish());
     inSample.get_future().wait();
@@ -195,6 +222,7 @@ TEST(LiveSystemMonitor, CancelReturnsOnlyAfterTheSampleInProgressAndNothingFollo
         finishesAtReturn = received.finishes;
         cancelReturned = true;
     });
+    // Time for the canceller to block; no clock can stand in for that.
     std::this_thread::sleep_for(20ms);
     EXPECT_FALSE(cancelReturned);  // still waiting for the sample in progress
     release.set_value();
@@ -202,7 +230,7 @@ TEST(LiveSystemMonitor, CancelReturnsOnlyAfterTheSampleInProgressAndNothingFollo
 
     EXPECT_TRUE(sampleDoneAtReturn);
     EXPECT_EQ(finishesAtReturn, 1);
-    std::this_thread::sleep_for(30ms);  // many intervals: a live producer would deliver more
+    clock->advance(1s);  // many intervals: a live producer would deliver more
     std::lock_guard lock(received.mutex);
     EXPECT_EQ(received.samples.size(), deliveredAtReturn);
     EXPECT_LE(received.samples.size(), 1u);
@@ -212,10 +240,13 @@ TEST(LiveSystemMonitor, CancelReturnsOnlyAfterTheSampleInProgressAndNothingFollo
 
 TEST(LiveSystemMonitor, FinishesOnceWhetherCancelledRepeatedlyFromManyThreadsOrDropped) {
     auto log = std::make_shared<ProbeLog>();
-    const LiveSystemMonitor monitor(makeFakeSampler(log), 5ms);
+    auto clock = std::make_shared<ManualPauseClock>();
+    const LiveSystemMonitor monitor = monitorOn(log, 5ms, clock);
     {
         Received received;
         auto stream = monitor.produceSamples(received.onSample(), received.onFinish());
+        ASSERT_TRUE(clock->waitForPause(1));
+        clock->advance(5ms);
         ASSERT_TRUE(received.waitForSamples(2));
         std::vector<std::thread> cancellers;
         for (int i = 0; i < 4; ++i) cancellers.emplace_back([&] { stream->cancel(); });
@@ -231,7 +262,7 @@ TEST(LiveSystemMonitor, FinishesOnceWhetherCancelledRepeatedlyFromManyThreadsOrD
         ASSERT_TRUE(received.waitForSamples(1));
         stream.reset();
         const std::size_t delivered = received.count();
-        std::this_thread::sleep_for(20ms);
+        clock->advance(1s);  // a producer still running would take more samples
         std::lock_guard lock(received.mutex);
         EXPECT_EQ(received.samples.size(), delivered);
         EXPECT_EQ(received.finishes, 1);
@@ -241,7 +272,7 @@ TEST(LiveSystemMonitor, FinishesOnceWhetherCancelledRepeatedlyFromManyThreadsOrD
 // A consumer may end its own stream from inside a callback.
 TEST(LiveSystemMonitor, StreamMayBeDroppedFromItsOwnCallback) {
     auto log = std::make_shared<ProbeLog>();
-    const LiveSystemMonitor monitor(makeFakeSampler(log), 5ms);
+    const LiveSystemMonitor monitor = monitorOn(log, 5ms, std::make_shared<ManualPauseClock>());
     auto received = std::make_shared<Received>();
     auto holder = std::make_shared<std::unique_ptr<SampleStream>>();
     std::mutex holderMutex;

@@ -25,7 +25,9 @@ TEST(DisplayText, ControlsBecomeVisibleAndBidiControlsGo) {
         {"line\u2028para\u2029", "line\u2424para\u2424", "separators do not break the line"},
         {"bad\xFF\xC0\xAF\xED\xA0\x80" "end", "bad\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFDend",
          "invalid, overlong and surrogate bytes replaced one by one"},
-        {"cut\xE6\x9E", "cut\uFFFD\uFFFD", "a sequence cut short"},
+        // One replacement for the cut sequence, as the process readers decode it.
+        {"cut\xE6\x9E", "cut\uFFFD", "a sequence cut short"},
+        {"cut\xE6\x9Ex", "cut\uFFFDx", "a sequence broken off"},
         {"emoji 👩\u200D💻", "emoji 👩\u200D💻", "joiners inside emoji are kept"},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "services/NumberText.h"
 
@@ -53,4 +56,34 @@ TEST(NumberText, RoundHalfAwayFromZeroSaturates) {
     EXPECT_EQ(roundHalfAwayFromZero(std::numeric_limits<double>::quiet_NaN()), 0);
     EXPECT_EQ(roundHalfAwayFromZero(1e300), std::numeric_limits<long long>::max());
     EXPECT_EQ(roundHalfAwayFromZero(-1e300), std::numeric_limits<long long>::min());
+}
+
+TEST(NumberText, ParsesTheWholeTextAsANumberOrNothing) {
+    struct IntegerCase { const char* text; std::optional<std::int64_t> value; };
+    const IntegerCase integers[] = {
+        {"0", 0},       {"45000", 45000}, {"-5000", -5000}, {"", std::nullopt},  {"+45", std::nullopt},
+        {" 1", std::nullopt}, {"1 ", std::nullopt}, {"4.5", std::nullopt}, {"1e3", std::nullopt},
+        {"9223372036854775807", INT64_MAX}, {"9223372036854775808", std::nullopt},
+    };
+    for (const auto& c : integers) EXPECT_EQ(parseNumber<std::int64_t>(c.text), c.value) << c.text;
+    EXPECT_EQ(parseNumber<std::uint64_t>("-1"), std::nullopt);
+    EXPECT_EQ(parseNumber<std::uint32_t>("4294967296"), std::nullopt);
+    EXPECT_EQ(parseNumber<std::uint64_t>("1f", 16), 31u);
+    EXPECT_EQ(parseNumber<std::uint64_t>("0x1f", 16), std::nullopt);
+
+    // As strtod reads them in the C locale, whatever the process locale.
+    struct FloatingCase { const char* text; std::optional<double> value; };
+    const FloatingCase floating[] = {
+        {"1200", 1200},      {"+1200", 1200},     {"-5", -5},          {"1e3", 1000},       {"1.5E-1", 0.15},
+        {".5", 0.5},         {"5.", 5},           {"0x4b0", 1200},     {"0X1P3", 8},        {"-0x.8p1", -1},
+        {"inf", HUGE_VAL},   {"-Infinity", -HUGE_VAL},
+        {"", std::nullopt},  {"+", std::nullopt}, {"0x", std::nullopt}, {"0xg", std::nullopt},
+        {"0xinf", std::nullopt}, {"+-1", std::nullopt}, {"--1", std::nullopt}, {"0x-1", std::nullopt},
+        {" 1", std::nullopt}, {"1 ", std::nullopt}, {"1,5", std::nullopt}, {"abc", std::nullopt},
+        {"1e", std::nullopt}, {"1e400", std::nullopt},  // too large: nothing
+    };
+    for (const auto& c : floating) EXPECT_EQ(parseNumber<double>(c.text), c.value) << c.text;
+    const auto nan = parseNumber<double>("nan");
+    ASSERT_TRUE(nan.has_value());
+    EXPECT_TRUE(std::isnan(*nan));
 }

@@ -89,6 +89,34 @@ TEST_F(LocalizedTest, DurationsAndRemainingMinutesInChinese) {
     }
 }
 
+// The styles the incident list, the tray and the recovery check write durations in.
+TEST_F(LocalizedTest, DurationStylesRoundAndPickTheirUnitsAsTheirPlacesSay) {
+    struct Case {
+        double seconds;
+        DurationStyle style;
+        const char* text;
+    };
+    constexpr auto minutes = DurationStyle::minutes;
+    constexpr auto countdown = DurationStyle::minutesAndSeconds;
+    const Case cases[] = {
+        // Seconds rounded below a minute (59.5 stays "60 秒"), then whole minutes cut, never hours.
+        {0, minutes, "0 秒"},          {59.4, minutes, "59 秒"},     {59.5, minutes, "60 秒"},
+        {60, minutes, "1 分钟"},        {119.9, minutes, "1 分钟"},   {61, minutes, "1 分钟"},
+        {125 * 60, minutes, "125 分钟"}, {-5, minutes, "0 秒"},
+        {1e300, minutes, "9223372036854775807 分钟"},
+        // Rounded up to whole seconds, then minutes and seconds.
+        {0, countdown, "0 秒"},        {0.2, countdown, "1 秒"},     {59, countdown, "59 秒"},
+        {59.01, countdown, "1 分 0 秒"}, {60, countdown, "1 分 0 秒"}, {119, countdown, "1 分 59 秒"},
+        {120, countdown, "2 分 0 秒"},  {-3, countdown, "0 秒"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatDuration(c.seconds, c.style), c.text) << c.seconds << " in style " << static_cast<int>(c.style);
+    }
+    for (const auto style : {DurationStyle::hoursAndMinutes, minutes, countdown}) {
+        EXPECT_EQ(formatDuration(std::numeric_limits<double>::infinity(), style), "—");
+    }
+}
+
 TEST_F(LocalizedTest, DurationsFollowTheInterfaceLanguage) {
     writeTable("en", "a.strings",
                "\"%d 秒\" = \"%d s\";\n\"%d 分钟\" = \"%d min\";\n\"%d 小时 %d 分钟\" = \"%d h %d min\";\n");

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <cmath>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "SharedInterfaceTestSupport.h"
+#include "shell/common/DashboardCard.h"
 #include "shell/common/DashboardFont.h"
 #include "shell/common/DashboardPageHeader.h"
 #include "shell/common/DashboardPalette.h"
@@ -51,11 +56,48 @@ TEST(DashboardPalette, SharedValuesKeepTheirRoles) {
     EXPECT_EQ(&tintOrange, &markOrange);  // one colour, two names
     EXPECT_EQ(accent, tintBlue);
     EXPECT_NE(&accent, &tintBlue);
-    EXPECT_EQ(markNavy, (SRGBColor{21, 32, 53}));
-    EXPECT_EQ(successFill, (SRGBColor{234, 249, 238}));
-    EXPECT_EQ(accent.color(), QColor(0x0A, 0x84, 0xFF));
-    EXPECT_EQ(accent.color().alphaF(), 1.0f);
-    EXPECT_EQ(regularWeight, QFont::Normal);
+}
+
+// The contrast ratio of two opaque colours (sRGB relative luminance, 1:1 to 21:1).
+double contrastRatio(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    };
+    const double lighter = std::max(luminance(a), luminance(b));
+    const double darker = std::min(luminance(a), luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+// Text stays readable on every fill a card is painted with: its own styles, as painted, and the
+// state fills of tinted cards and status lines. The main text keeps 4.5:1 (the floor for small
+// text); secondary text, which the palette sets lighter, keeps 3:1.
+TEST(DashboardPalette, TextOnEveryCardFillKeepsAReadableContrast) {
+    testing::testApplication();
+    std::vector<std::pair<std::string, QColor>> fills;
+    for (const auto& [name, style] : {std::pair{"card", DashboardCardStyle::card},
+                                      std::pair{"inset", DashboardCardStyle::inset},
+                                      std::pair{"muted", DashboardCardStyle::muted}}) {
+        DashboardCard card(style);
+        card.resize(120, 80);
+        const QColor painted = card.grab().toImage().pixelColor(60, 40);
+        EXPECT_EQ(painted, card.fillColor()) << name << ": the card paints its fill";
+        fills.emplace_back(name, painted);
+    }
+    using namespace DashboardPalette;
+    for (const auto& [name, fill] : {std::pair{"subtleFill", subtleFill}, std::pair{"accentFill", accentFill},
+                                     std::pair{"successFill", successFill}, std::pair{"warningFill", warningFill},
+                                     std::pair{"dangerFill", dangerFill}, std::pair{"sidebarSelection", sidebarSelection},
+                                     std::pair{"windowBackground", windowBackground}}) {
+        fills.emplace_back(name, fill.color());
+    }
+    for (const auto& [name, fill] : fills) {
+        EXPECT_GE(contrastRatio(primaryText.color(), fill), 4.5) << "primary text on " << name;
+        EXPECT_GE(contrastRatio(secondaryText.color(), fill), 3.0) << "secondary text on " << name;
+    }
+    // The measure itself: black on white is 21:1, a colour on itself 1:1.
+    EXPECT_NEAR(contrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
+    EXPECT_NEAR(contrastRatio(accent.color(), accent.color()), 1.0, 1e-9);
 }
 
 TEST(DashboardPrimaryButton, FillsTheWidthAndDimsWhilePressed) {

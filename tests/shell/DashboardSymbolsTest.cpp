@@ -2,7 +2,11 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QFile>
 #include <QRawFont>
+#include <QTemporaryDir>
+#include <optional>
+#include <string>
 #include <set>
 
 #include "SharedInterfaceTestSupport.h"
@@ -18,6 +22,14 @@ QImage renderSymbol(std::string_view name, int side = 32) {
     image.fill(Qt::transparent);
     QPainter painter(&image);
     drawSymbol(painter, QRectF(0, 0, side, side), name, Qt::black, side);
+    return image;
+}
+
+QImage renderSymbolIn(const std::optional<QFont>& font, std::string_view name, int side = 32) {
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    drawSymbol(painter, QRectF(0, 0, side, side), name, Qt::black, side, font);
     return image;
 }
 
@@ -52,6 +64,35 @@ TEST(DashboardSymbols, UnknownNameDrawsAVisibleFallback) {
     EXPECT_GT(inkedPixels(fallback), 20);
     EXPECT_NE(fallback, known);
     EXPECT_EQ(renderSymbol("another.missing.name"), fallback);
+}
+
+// The packaged font file first, else the font installed under its family name, else none: then
+// every symbol, known or not, draws the framed question mark.
+TEST(DashboardSymbols, TheIconFontFallsBackToTheInstalledFamilyAndThenToAVisibleMark) {
+    testing::testApplication();
+    const QString packaged =
+        QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
+    QTemporaryDir folder;
+    const QString notAFont = folder.filePath(QStringLiteral("broken.ttf"));
+    {
+        QFile file(notAFont);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a font");
+    }
+    const QString missing = folder.filePath(QStringLiteral("missing.ttf"));
+    const QStringList installed{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Material Icons")};
+    EXPECT_EQ(symbolFontFamily(packaged, {}), QStringLiteral("Material Icons"));
+    EXPECT_EQ(symbolFontFamily(missing, installed), QStringLiteral("Material Icons"));
+    EXPECT_EQ(symbolFontFamily(notAFont, installed), QStringLiteral("Material Icons"));
+    EXPECT_EQ(symbolFontFamily(missing, {QStringLiteral("Noto Sans CJK SC")}), std::nullopt);
+    EXPECT_EQ(symbolFontFamily(notAFont, {}), std::nullopt);
+
+    const QImage unknown = renderSymbol("no.such.symbol");
+    for (const SymbolGlyph& glyph : symbolTable()) {
+        SCOPED_TRACE(std::string(glyph.symbolName));
+        EXPECT_EQ(renderSymbolIn(std::nullopt, glyph.symbolName), unknown);
+    }
+    EXPECT_NE(renderSymbolIn(symbolFont(32), "waveform.path.ecg"), unknown);
 }
 
 TEST(DashboardSymbols, IconCarriesThePixmap) {

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSystemTrayIcon>
+#include <chrono>
 
 #include <QElapsedTimer>
 #include <QTextDocument>
@@ -208,6 +210,48 @@ TEST_F(DelegateTest, ATrayHostThatStartsLaterGetsTheIconAndClosingTheWindowNoLon
     EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
     EXPECT_FALSE(delegate.isWatchingForTray()) << "found once, no more asking";
     EXPECT_NE(delegate.menuBarPanel(), nullptr);
+    QApplication::setQuitOnLastWindowClosed(true);
+}
+
+// The click on the tray item that closes the open panel reaches the program after the panel
+// has closed itself: within 250 ms of closing, a click does not open it again.
+TEST_F(DelegateTest, TheTrayClickThatClosedThePanelDoesNotReopenIt) {
+    defaults->setBoolean("monitorAtLaunch", false);
+    kernel = std::make_shared<testing::FakeKernel>();
+    auto now = std::chrono::steady_clock::time_point() + std::chrono::hours(1);
+    QuelvaraAppDelegate::Options options;
+    options.arguments = {"quelvara"};
+    options.trayAvailable = [] { return true; };
+    options.monotonicNow = [&] { return now; };
+    QuelvaraAppDelegate delegate(executor, defaults, ProcessTerminationController(kernel, kernel, testing::kUser, 4242),
+                                 &testing::makeIdleMonitor, std::move(options));
+    delegate.applicationDidFinishLaunching();
+    ASSERT_NE(delegate.trayIcon(), nullptr);
+    const auto click = [&] { emit delegate.trayIcon()->activated(QSystemTrayIcon::Trigger); };
+
+    click();
+    ASSERT_NE(delegate.menuBarPanel(), nullptr);
+    EXPECT_TRUE(delegate.menuBarPanel()->isVisible()) << "the first click opens the panel";
+    click();
+    EXPECT_FALSE(delegate.menuBarPanel()->isVisible()) << "a click on the open panel's item closes it";
+
+    using std::chrono::milliseconds;
+    const struct {
+        milliseconds sinceClosing;
+        bool opens;
+    } cases[] = {{milliseconds(0), false}, {milliseconds(250), false}, {milliseconds(251), true}, {milliseconds(5000), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sinceClosing.count());
+        now += std::chrono::seconds(10);
+        if (!delegate.menuBarPanel()->isVisible()) click();
+        ASSERT_TRUE(delegate.menuBarPanel()->isVisible());
+        // Closed from outside, as a press elsewhere closes a popup.
+        delegate.menuBarPanel()->hide();
+        now += c.sinceClosing;
+        click();
+        EXPECT_EQ(delegate.menuBarPanel()->isVisible(), c.opens);
+    }
+    delegate.applicationWillTerminate();
     QApplication::setQuitOnLastWindowClosed(true);
 }
 

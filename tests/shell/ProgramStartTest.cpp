@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <cstring>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -74,6 +78,27 @@ TEST_F(ProgramStartTest, StartsShowsItsWindowAnswersASecondLaunchAndQuitsOnSigte
     EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
 }
 
+// Ctrl+C in its terminal, or the terminal closing: the program quits through its event loop
+// (monitoring stopped, the socket taken down), not killed by the signal.
+TEST_F(ProgramStartTest, QuitsThroughItsEventLoopOnSigintAndSighup) {
+    for (const int signalNumber : {SIGINT, SIGHUP}) {
+        SCOPED_TRACE(::strsignal(signalNumber));
+        QProcess program;
+        start(program, {});
+        ASSERT_TRUE(program.waitForStarted(10000));
+        ASSERT_TRUE(waitUntilServing(program, 20000)) << program.readAllStandardError().toStdString();
+        const qint64 pid = program.processId();
+        ASSERT_GT(pid, 1);
+        // Only the program this test started, by its own pid.
+        ASSERT_EQ(::kill(static_cast<pid_t>(pid), signalNumber), 0);
+        ASSERT_TRUE(program.waitForFinished(20000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+        EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("runtime/quelvara.socket"))))
+            << "the running instance's socket is taken down on the way out";
+    }
+}
+
 TEST_F(ProgramStartTest, AnIgnoredOptionValueIsNamedOnStandardErrorAndTheProgramStarts) {
     QProcess program;
     start(program, {QStringLiteral("--dashboard-page"), QStringLiteral("nowhere"), QStringLiteral("--dashboard-size"),
@@ -87,6 +112,33 @@ TEST_F(ProgramStartTest, AnIgnoredOptionValueIsNamedOnStandardErrorAndTheProgram
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitCode(), 0);
+}
+
+TEST_F(ProgramStartTest, ASocketTakenByAFolderStartsEveryLaunchWithoutTheCheckAndSaysSo) {
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("runtime/quelvara.socket")));
+    QProcess programs[2];
+    for (QProcess& program : programs) {
+        start(program, {});
+        ASSERT_TRUE(program.waitForStarted(10000));
+        // Both keep running: the second neither hands over nor gives up waiting for an answer.
+        QElapsedTimer timer;
+        timer.start();
+        QString errors;
+        while (!errors.contains(QLatin1Char('\n')) && timer.elapsed() < 20000 && program.state() == QProcess::Running) {
+            program.waitForReadyRead(100);
+            errors += QString::fromUtf8(program.readAllStandardError());
+        }
+        EXPECT_TRUE(errors.contains(QStringLiteral("starting without the check for a running instance"))) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(home.filePath(QStringLiteral("runtime/quelvara.socket")))) << errors.toStdString();
+    }
+    for (QProcess& program : programs) {
+        program.waitForFinished(300);
+        EXPECT_EQ(program.state(), QProcess::Running);
+    }
+    for (QProcess& program : programs) {
+        program.terminate();
+        EXPECT_TRUE(program.waitForFinished(20000));
+    }
 }
 
 TEST_F(ProgramStartTest, OfThreeSimultaneousLaunchesOneKeepsRunning) {

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
@@ -203,6 +204,39 @@ TEST(SingleInstanceGuard, AHolderThatNeverAnswersEndsTheWaitWithoutASecondInstan
     EXPECT_EQ(guard.start(200), Start::first) << "the lock is free once its holder has gone";
 }
 
+// A folder whose socket cannot be served: the launch runs without the check and says why,
+// and every later launch does the same at once instead of waiting for an answer.
+TEST(SingleInstanceGuard, ASocketThatCannotBeServedStartsWithoutTheCheck) {
+    QTemporaryDir base;
+    // A path longer than a socket address allows (108 bytes with its end).
+    const QString deep = base.filePath(QString(sizeof(sockaddr_un::sun_path), QLatin1Char('d')));
+    ASSERT_EQ(::mkdir(local(deep).c_str(), 0700), 0);
+    // The socket's name taken by a folder.
+    QTemporaryDir taken;
+    ASSERT_EQ(::mkdir(local(taken.filePath(QStringLiteral("quelvara.socket"))).c_str(), 0700), 0);
+
+    const struct {
+        QString directory;
+        QString cause;
+    } cases[] = {{deep, QStringLiteral("longer than a socket address allows")},
+                 {taken.path(), QStringLiteral("taken by a folder")}};
+    for (const auto& [directory, cause] : cases) {
+        SCOPED_TRACE(directory.toStdString());
+        SingleInstanceGuard first(directory);
+        EXPECT_EQ(first.start(500), Start::unguarded);
+        const QString reason = first.unguardedReason();
+        EXPECT_TRUE(reason.contains(first.socketPath()) && reason.contains(cause)) << reason.toStdString();
+
+        QElapsedTimer timer;
+        timer.start();
+        SingleInstanceGuard later(directory);
+        EXPECT_EQ(later.start(2000), Start::unguarded) << "the first launch holds no lock without a server";
+        EXPECT_LT(timer.elapsed(), 1000);
+        EXPECT_FALSE(later.unguardedReason().isEmpty());
+    }
+    EXPECT_TRUE(QFileInfo(taken.filePath(QStringLiteral("quelvara.socket"))).isDir()) << "the folder is left alone";
+}
+
 TEST(SingleInstanceGuard, OnlyAPrivateDirectoryOfThisUserIsUsed) {
     QTemporaryDir base;
     const QString own = base.filePath(QStringLiteral("own"));
@@ -241,7 +275,9 @@ TEST(SingleInstanceGuard, OnlyAPrivateDirectoryOfThisUserIsUsed) {
     ASSERT_EQ(::rmdir(local(folder).c_str()), 0);
     ASSERT_EQ(::symlink(local(own).c_str(), local(folder).c_str()), 0);
     EXPECT_EQ(SingleInstanceGuard::privateDirectory(QString(), temporary.path()), QString());
-    EXPECT_EQ(SingleInstanceGuard(QString()).start(), Start::unguarded);
+    SingleInstanceGuard none{QString()};
+    EXPECT_EQ(none.start(), Start::unguarded);
+    EXPECT_FALSE(none.unguardedReason().isEmpty());
 }
 
 TEST(SingleInstanceGuard, AFolderAndSocketAnotherUserPreparedAreNeverUsed) {

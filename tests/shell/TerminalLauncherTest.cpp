@@ -1,23 +1,73 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "shell/TerminalLauncher.h"
 
 using namespace quelvara;
 
+namespace {
+
+// `relative` (such as "usr/bin/xterm") as a file below `root`, executable or not.
+void makeFile(const QTemporaryDir& root, const QString& relative, bool executable) {
+    const QString path = root.filePath(relative);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n");
+    file.close();
+    QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
+    if (executable) permissions |= QFile::ExeOwner;
+    ASSERT_TRUE(file.setPermissions(permissions));
+}
+
+}  // namespace
+
 TEST(TerminalLauncher, PrefersTheSystemChoiceThenTheListOrder) {
-    struct Case { std::set<std::string> present; const char* path; std::optional<std::string> found; };
+    struct Case {
+        std::set<QString> present;
+        std::vector<QString> folders;
+        std::optional<QString> found;
+    };
     const Case cases[] = {
-        {{"/usr/bin/xterm", "/usr/bin/x-terminal-emulator"}, "/usr/local/bin:/usr/bin", "/usr/bin/x-terminal-emulator"},
-        {{"/usr/bin/xterm", "/opt/bin/konsole"}, "/usr/bin:/opt/bin", "/opt/bin/konsole"},
-        {{"/usr/bin/xterm"}, "/usr/local/bin:/usr/bin", "/usr/bin/xterm"},
-        {{}, "/usr/bin", std::nullopt},
-        // Relative and empty entries would run whatever lies in the working directory.
-        {{"./xterm", "bin/xterm", "/xterm"}, ":.:bin", std::nullopt},
+        {{"usr/bin/xterm", "usr/bin/x-terminal-emulator"}, {"usr/local/bin", "usr/bin"}, "usr/bin/x-terminal-emulator"},
+        {{"usr/bin/xterm", "opt/bin/konsole"}, {"usr/bin", "opt/bin"}, "opt/bin/konsole"},
+        {{"usr/bin/xterm"}, {"usr/local/bin", "usr/bin"}, "usr/bin/xterm"},
+        {{"usr/local/bin/xterm", "usr/bin/xterm"}, {"usr/local/bin", "usr/bin"}, "usr/local/bin/xterm"},
+        {{}, {"usr/bin"}, std::nullopt},
     };
     for (const auto& c : cases) {
-        const auto found = findTerminalProgram(c.path, [&](const std::string& file) { return c.present.count(file) > 0; });
-        EXPECT_EQ(found, c.found) << c.path;
+        QTemporaryDir root;
+        for (const QString& file : c.present) makeFile(root, file, true);
+        QStringList searchPath;
+        for (const QString& folder : c.folders) searchPath.append(root.filePath(folder));
+        const auto found = findTerminalProgram(searchPath);
+        const std::optional<QString> expected =
+            c.found ? std::optional<QString>(root.filePath(*c.found)) : std::nullopt;
+        EXPECT_EQ(found, expected) << searchPath.join(QLatin1Char(':')).toStdString();
     }
+}
+
+TEST(TerminalLauncher, TakesOnlyExecutableFilesInAbsoluteFolders) {
+    QTemporaryDir root;
+    makeFile(root, QStringLiteral("plain/xterm"), false);
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("folder/xterm")));
+    EXPECT_EQ(findTerminalProgram({root.filePath(QStringLiteral("plain")), root.filePath(QStringLiteral("folder"))}),
+              std::nullopt)
+        << "a file that is not executable, and a folder of the name, are no terminal";
+
+    // Relative and empty entries would run whatever lies in the working directory.
+    makeFile(root, QStringLiteral("xterm"), true);
+    makeFile(root, QStringLiteral("bin/xterm"), true);
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(root.path()));
+    const auto found = findTerminalProgram({QString(), QStringLiteral("."), QStringLiteral("bin")});
+    QDir::setCurrent(before);
+    EXPECT_EQ(found, std::nullopt);
 }

@@ -4,6 +4,7 @@
 
 #include "pages/live-diagnosis/LiveDiagnosisPresentation.h"
 #include "services/Localization.h"
+#include "services/UnitFormatters.h"
 #include "services/NumberText.h"
 
 namespace quelvara {
@@ -198,9 +199,8 @@ long long recoveryRemainingSeconds(const DashboardRecoveryContext& context, cons
 }
 
 std::string recoveryRemainingText(const DashboardRecoveryContext& context, const std::optional<Date>& latestSampleTime) {
-    const long long remaining = recoveryRemainingSeconds(context, latestSampleTime);
-    if (remaining < 60) return localizedFormat("%d 秒", {std::int64_t{remaining}});
-    return localizedFormat("%d 分 %d 秒", {std::int64_t{remaining / 60}, std::int64_t{remaining % 60}});
+    return formatDuration(static_cast<double>(recoveryRemainingSeconds(context, latestSampleTime)),
+                          DurationStyle::minutesAndSeconds);
 }
 
 std::string recoveryCPUText(const std::optional<double>& cpu) {

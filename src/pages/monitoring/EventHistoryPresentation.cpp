@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "services/Localization.h"
+#include "services/UnitFormatters.h"
 #include "services/NumberText.h"
 
 namespace quelvara {
@@ -76,8 +77,7 @@ std::string incidentDurationText(const DashboardIncident& incident, const std::o
     const Date end = incident.endedAt ? *incident.endedAt : latestSampleTime ? *latestSampleTime : now;
     double seconds = secondsBetween(incident.startedAt, end);
     if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
-    if (seconds < 60) return localizedFormat("%d 秒", {static_cast<std::int64_t>(roundHalfAwayFromZero(seconds))});
-    return localizedFormat("%d 分钟", {static_cast<std::int64_t>(roundHalfAwayFromZero(std::trunc(seconds / 60)))});
+    return formatDuration(seconds, DurationStyle::minutes);
 }
 
 std::string incidentTemperatureChangeText(const DashboardIncident& incident, const NumberFormatLocale& numbers) {

@@ -60,17 +60,8 @@ constexpr const char* kFontFile = "/usr/share/fonts/truetype/material-design-ico
 
 // Loaded once, on first use from the main thread (after the application object exists).
 const std::optional<QString>& iconFamily() {
-    static const std::optional<QString> family = []() -> std::optional<QString> {
-        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kFontFile));
-        if (id >= 0) {
-            const QStringList families = QFontDatabase::applicationFontFamilies(id);
-            if (!families.isEmpty()) return families.front();
-        }
-        if (QFontDatabase::families().contains(QStringLiteral("Material Icons"))) {
-            return QStringLiteral("Material Icons");
-        }
-        return std::nullopt;
-    }();
+    static const std::optional<QString> family =
+        symbolFontFamily(QString::fromLatin1(kFontFile), QFontDatabase::families());
     return family;
 }
 
@@ -97,6 +88,16 @@ std::optional<SymbolGlyph> symbolGlyph(std::string_view symbolName) {
     return std::nullopt;
 }
 
+std::optional<QString> symbolFontFamily(const QString& fontFile, const QStringList& installedFamilies) {
+    const int id = QFontDatabase::addApplicationFont(fontFile);
+    if (id >= 0) {
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        if (!families.isEmpty()) return families.front();
+    }
+    if (installedFamilies.contains(QStringLiteral("Material Icons"))) return QStringLiteral("Material Icons");
+    return std::nullopt;
+}
+
 std::optional<QFont> symbolFont(double pixelSize) {
     const auto& family = iconFamily();
     if (!family) return std::nullopt;
@@ -108,11 +109,15 @@ std::optional<QFont> symbolFont(double pixelSize) {
 
 void drawSymbol(QPainter& painter, const QRectF& box, std::string_view symbolName, const QColor& color,
                 double pixelSize) {
+    drawSymbol(painter, box, symbolName, color, pixelSize, symbolFont(pixelSize));
+}
+
+void drawSymbol(QPainter& painter, const QRectF& box, std::string_view symbolName, const QColor& color,
+                double pixelSize, const std::optional<QFont>& font) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const auto glyph = symbolGlyph(symbolName);
-    const auto font = symbolFont(pixelSize);
     if (glyph && font) {
         painter.setFont(*font);
         painter.setPen(color);
