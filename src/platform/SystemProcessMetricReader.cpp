@@ -65,8 +65,11 @@ std::string SystemProcessMetricReader::processName(std::string_view kernelName, 
     constexpr std::size_t kKernelNameLimit = 15;  // TASK_COMM_LEN less its NUL
     if (kernelName.empty()) return std::string(lastPathComponent(executablePath));
     if (kernelName.size() == kKernelNameLimit) {
+        // The kernel marks an executable replaced or removed on disk; the name is without it.
+        std::string_view executable = executablePath;
+        if (executable.ends_with(" (deleted)")) executable.remove_suffix(std::string_view(" (deleted)").size());
         // Bytes against bytes: a character the cut split still begins the same.
-        for (const std::string_view path : {executablePath, firstArgument}) {
+        for (const std::string_view path : {executable, firstArgument}) {
             const std::string_view file = lastPathComponent(path);
             if (file.size() > kKernelNameLimit && file.starts_with(kernelName)) return std::string(file);
         }

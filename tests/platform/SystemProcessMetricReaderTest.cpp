@@ -362,6 +362,9 @@ TEST_F(SystemProcessMetricReaderTest, NamesCutByTheKernelShowTheirFileName) {
          "chrome_crashpad_handler"},
         {"my-long-daemon-", "/usr/bin/python3.11", "/opt/tools/my-long-daemon-name", "my-long-daemon-name"},
         {"my-long-daemon-", "/usr/bin/python3.11", "my-long-daemon-name", "my-long-daemon-name"},
+        // An executable replaced on disk since it started, as the link reads then.
+        {"gnome-terminal-", "/usr/libexec/gnome-terminal-server (deleted)", "", "gnome-terminal-server"},
+        {"memfd:sealed-a9", "/memfd:sealed-a9aca18e76d8 (deleted)", "", "memfd:sealed-a9aca18e76d8"},
         // 15 bytes that begin neither file name, or a file name of 15 bytes itself.
         {"renamed-worker1", "/usr/bin/node", "node", "renamed-worker1"},
         {"exactly15chars_", "/usr/bin/exactly15chars_", "exactly15chars_", "exactly15chars_"},
@@ -427,17 +430,21 @@ TEST_F(SystemProcessMetricReaderTest, IdleProcessesAreReadWhollyWhenTheyRunOrOnT
         ChangingTree tree;
         SystemProcessMetricReader kept(ProcFsProcessReader(tree.root(), 100), 1000);
         SystemProcessMetricReader unkept(ProcFsProcessReader(tree.root(), 100), 1000);
+        SystemProcessMetricReader some(ProcFsProcessReader(tree.root(), 100), 1000);
         unkept.setDescriptorBudget(0);
+        some.setDescriptorBudget(2);
         Date at = dateFromSecondsSince1970(1.7e9 + 500);
         const auto readBoth = [&] {
             at += Seconds(2);
             auto records = kept.readProcesses(at);
             EXPECT_EQ(unkept.readProcesses(at), records);
+            EXPECT_EQ(some.readProcesses(at), records);
             return records;
         };
         ASSERT_EQ(findPID(readBoth(), 100)->residentBytes, (2048u + 16u) * 1024);
         EXPECT_TRUE(kept.keepsFileOf(100));
         EXPECT_EQ(unkept.keptFileCount(), 0u);
+        EXPECT_EQ(some.keptFileCount(), 2u);
 
         tree.write("100/status", changedStatus);
         tree.write("100/io", "read_bytes: 5000\nwrite_bytes: 8192\n");
