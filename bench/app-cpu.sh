@@ -4,10 +4,14 @@
 # this script starts and ends itself. CPU is read from /proc/<pid>/stat (user +
 # system time of every thread) over the same window for every program.
 #
-#   bench/app-cpu.sh [--program build/quelvara] [--baseline OTHER] [--seconds 30] [--warmup 8] [--rounds 1] [EXTRA...]
+#   bench/app-cpu.sh [--program build/quelvara] [--baseline OTHER] [--seconds 30] [--warmup 8] [--rounds 1]
+#                    [--soft-limit N] [--page PAGE] [EXTRA...]
 #
 # EXTRA: numbers of extra idle processes, one measurement each (default: 0 1000 2000).
 # --baseline runs another build of the program alongside (e.g. an older one) as one more column.
+# --soft-limit starts the program (and the baseline) with that soft limit of open files
+#   (`ulimit -Sn`, e.g. 1024 as most desktops give); the monitors keep this shell's.
+# --page starts the program (and the baseline) on that page (`--dashboard-page`, e.g. liveDiagnosis).
 # Only processes this script started are signalled, each by its own pid.
 set -euo pipefail
 
@@ -17,6 +21,8 @@ baseline=""
 seconds=30
 warmup=8
 rounds=1
+soft_limit=""
+page=""
 extras=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -25,12 +31,20 @@ while [ $# -gt 0 ]; do
     --seconds) seconds=$2; shift 2 ;;
     --warmup) warmup=$2; shift 2 ;;
     --rounds) rounds=$2; shift 2 ;;
-    -h|--help) sed -n 2,11p "$0"; exit 0 ;;
+    --soft-limit) soft_limit=$2; shift 2 ;;
+    --page) page=$2; shift 2 ;;
+    -h|--help) sed -n 2,15p "$0"; exit 0 ;;
     *) extras+=("$1"); shift ;;
   esac
 done
 [ ${#extras[@]} -gt 0 ] || extras=(0 1000 2000)
 [ -x "$program" ] || { echo "no program at $program (build the quelvara target)" >&2; exit 1; }
+if [ -n "$soft_limit" ]; then
+  case "$soft_limit" in *[!0-9]*|"") echo "--soft-limit takes a number of files" >&2; exit 1 ;; esac
+  [ "$soft_limit" -le "$(ulimit -Hn)" ] || { echo "--soft-limit is above the hard limit $(ulimit -Hn)" >&2; exit 1; }
+fi
+program_options=()
+[ -z "$page" ] || program_options=(--dashboard-page "$page")
 
 hz=$(getconf CLK_TCK)
 work=$(mktemp -d /tmp/quelvara-app-cpu-XXXXXX)
@@ -87,6 +101,8 @@ start_monitor_in_terminal() {  # name command...
 have_htop=$(command -v htop || true)
 have_btop=$(command -v btop || true)
 
+limit_text=${soft_limit:-"$(ulimit -Sn), as this shell"}
+echo "soft limit of open files: $limit_text; page: ${page:-the default}; ${seconds} s windows"
 printf '%-7s %-9s %-10s %-10s %-7s %-8s %-8s %-8s\n' extra processes quelvara "top -b" ratio htop btop baseline
 for round in $(seq "$rounds"); do
   for extra in "${extras[@]}"; do
@@ -101,8 +117,11 @@ for round in $(seq "$rounds"); do
       local home="$work/home-$2-$round-$extra"
       mkdir -p "$home/.config" "$home/run"
       chmod 700 "$home/run"
-      HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=offscreen \
-        "$1" >"$home/quelvara.log" 2>&1 &
+      (
+        [ -z "$soft_limit" ] || ulimit -Sn "$soft_limit"
+        HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=offscreen \
+          exec "$1" "${program_options[@]}"
+      ) >"$home/quelvara.log" 2>&1 &
       launched=$!
       started+=("$launched")
     }

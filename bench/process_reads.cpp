@@ -1,7 +1,7 @@
 // Reading this machine's processes as the sampler does every interval, with a
-// given number of extra idle processes this program starts and ends itself.
-// Also compares keeping each process's files open between reads with opening
-// them at every read.
+// given number of extra idle processes this program starts and ends itself, and
+// with the descriptor budget the soft limit leaves. Also compares keeping each
+// process's files open between reads with opening them at every read.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -43,10 +43,13 @@ private:
     std::vector<pid_t> pids_;
 };
 
-// The steady state: every read after the first, as the sampler runs.
+// The steady state: every read after the first, as the sampler runs. Arguments:
+// extra idle processes, and the descriptor budget of kept files (-1: the reader's
+// own, from this process's limit; 0: none kept; 256: what a soft limit of 1024 leaves).
 void BM_ReadProcesses(benchmark::State& state) {
     ExtraProcesses extra(static_cast<int>(state.range(0)));
     SystemProcessMetricReader reader;
+    if (state.range(1) >= 0) reader.setDescriptorBudget(static_cast<std::size_t>(state.range(1)));
     std::size_t listed = reader.readProcesses(currentDate()).size();
     for (auto _ : state) {
         auto records = reader.readProcesses(currentDate());
@@ -56,7 +59,11 @@ void BM_ReadProcesses(benchmark::State& state) {
     state.counters["processes"] = static_cast<double>(reader.listPIDs().size());
     state.counters["listed"] = static_cast<double>(listed);
 }
-BENCHMARK(BM_ReadProcesses)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadProcesses)
+    ->ArgNames({"extra", "budget"})
+    ->ArgsProduct({{0, 1000, 2000}, {-1, 256, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Every process read as if new (the first read of a run).
 void BM_ReadProcessesFirst(benchmark::State& state) {
@@ -67,7 +74,7 @@ void BM_ReadProcessesFirst(benchmark::State& state) {
         benchmark::DoNotOptimize(records.data());
     }
 }
-BENCHMARK(BM_ReadProcessesFirst)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadProcessesFirst)->Arg(0)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The per-read files of the processes that are read whole (not kernel threads).
 std::vector<std::int32_t> readablePIDs() {

@@ -32,9 +32,11 @@ const std::unordered_set<std::string>& ProcessTerminationController::protectedPr
     // Function-local static: built once, thread-safely, then only read.
     static const std::unordered_set<std::string> names{
         "kernel_task", "launchd", "loginwindow", "securityagent", "systemuiserver", "windowserver",
-        // Linux session and system processes, as /proc/<pid>/comm writes them (at most 15 characters).
-        "init", "systemd", "kthreadd", "xorg", "xwayland", "gnome-shell", "gnome-session-b", "kwin_wayland",
-        "kwin_x11", "plasmashell", "ksmserver", "dbus-daemon", "dbus-broker", "pipewire", "wireplumber"};
+        // Linux session and system processes, as /proc/<pid>/comm writes them (at most 15 characters)
+        // and, for a name the kernel cut, whole as the listing shows it.
+        "init", "systemd", "kthreadd", "xorg", "xwayland", "gnome-shell", "gnome-session-b",
+        "gnome-session-binary", "kwin_wayland", "kwin_x11", "plasmashell", "ksmserver", "dbus-daemon",
+        "dbus-broker", "pipewire", "wireplumber"};
     return names;
 }
 

@@ -88,7 +88,8 @@ public:
     // 0.1, 0.15, 0.25, 0.5, 1.0 s.
     static std::vector<Seconds> defaultExitVerificationIntervals();
 
-    // Lower-case names (15-character comm form on Linux); built once, then only read.
+    // Lower-case names (15-character comm form on Linux, and the whole name of one the
+    // kernel cut); built once, then only read.
     static const std::unordered_set<std::string>& protectedProcessNames();
     // Leading, case-sensitive prefixes of system executables, in test order.
     static std::span<const std::string_view> systemServicePathPrefixes();

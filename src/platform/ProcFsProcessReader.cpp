@@ -227,75 +227,10 @@ std::optional<double> startSecondsSince1970(std::uint64_t bootTime, std::uint64_
 
 // ---- process directory ----
 
-ProcessDirectory::ProcessDirectory(ProcessDirectory&& other) noexcept
-    : fd_(other.fd_), keepFiles_(other.keepFiles_) {
-    for (int i = 0; i < 4; ++i) {
-        kept_[i] = other.kept_[i];
-        other.kept_[i] = -1;
-    }
-    other.fd_ = -1;
-}
+namespace {
 
-ProcessDirectory& ProcessDirectory::operator=(ProcessDirectory&& other) noexcept {
-    if (this != &other) {
-        closeAll();
-        fd_ = other.fd_;
-        keepFiles_ = other.keepFiles_;
-        for (int i = 0; i < 4; ++i) {
-            kept_[i] = other.kept_[i];
-            other.kept_[i] = -1;
-        }
-        other.fd_ = -1;
-    }
-    return *this;
-}
-
-ProcessDirectory::~ProcessDirectory() { closeAll(); }
-
-void ProcessDirectory::closeAll() noexcept {
-    for (int& fd : kept_) {
-        if (fd >= 0) ::close(fd);
-        fd = -1;
-    }
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-}
-
-std::optional<ProcessDirectory> ProcessDirectory::open(const std::filesystem::path& root, std::int32_t pid,
-                                                       int& error) {
-    const std::filesystem::path path = root / std::to_string(pid);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        return std::nullopt;
-    }
-    return ProcessDirectory(fd);
-}
-
-std::optional<std::string> ProcessDirectory::readFile(const char* name, int& error, std::size_t limit) const {
-    return readFileBytesAt(fd_, name, error, limit);
-}
-
-bool ProcessDirectory::readFileInto(const char* name, std::string& buffer, int& error, std::size_t limit) const {
-    int* kept = nullptr;
-    if (keepFiles_) {
-        const std::string_view file(name);
-        kept = file == "stat"     ? &kept_[0]
-               : file == "status" ? &kept_[1]
-               : file == "io"     ? &kept_[2]
-               : file == "statm"  ? &kept_[3]
-                                  : nullptr;
-    }
-    int fd = kept != nullptr ? *kept : -1;
-    if (fd < 0) {
-        fd = ::openat(fd_, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0) {
-            error = errno;
-            buffer.clear();
-            return false;
-        }
-        if (kept != nullptr) *kept = fd;
-    }
+// A whole file from its start into `buffer`, whose capacity is kept for the next call.
+bool readWholeFile(int fd, std::string& buffer, int& error, std::size_t limit) {
     // Room for the usual sizes (stat about 300 bytes, status about 1,500) in one step.
     std::size_t room = std::min(limit, std::max<std::size_t>(buffer.capacity(), 2048));
     buffer.resize(room);
@@ -316,8 +251,77 @@ bool ProcessDirectory::readFileInto(const char* name, std::string& buffer, int& 
         room = std::min(limit, room * 2);
         buffer.resize(room);
     }
-    if (kept == nullptr) ::close(fd);
     buffer.resize(ok ? size : 0);
+    return ok;
+}
+
+}  // namespace
+
+ProcessFile& ProcessFile::operator=(ProcessFile&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+ProcessFile::~ProcessFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool ProcessFile::readInto(std::string& buffer, int& error, std::size_t limit) const {
+    return readWholeFile(fd_, buffer, error, limit);
+}
+
+ProcessDirectory::ProcessDirectory(ProcessDirectory&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+ProcessDirectory& ProcessDirectory::operator=(ProcessDirectory&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+ProcessDirectory::~ProcessDirectory() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::optional<ProcessDirectory> ProcessDirectory::open(const std::filesystem::path& root, std::int32_t pid,
+                                                       int& error) {
+    const std::filesystem::path path = root / std::to_string(pid);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return std::nullopt;
+    }
+    return ProcessDirectory(fd);
+}
+
+std::optional<std::string> ProcessDirectory::readFile(const char* name, int& error, std::size_t limit) const {
+    return readFileBytesAt(fd_, name, error, limit);
+}
+
+std::optional<ProcessFile> ProcessDirectory::openFile(const char* name, int& error) const {
+    const int fd = ::openat(fd_, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        error = errno;
+        return std::nullopt;
+    }
+    return ProcessFile(fd);
+}
+
+bool ProcessDirectory::readFileInto(const char* name, std::string& buffer, int& error, std::size_t limit) const {
+    const int fd = ::openat(fd_, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        error = errno;
+        buffer.clear();
+        return false;
+    }
+    const bool ok = readWholeFile(fd, buffer, error, limit);
+    ::close(fd);
     return ok;
 }
 
@@ -408,6 +412,57 @@ ProcessReadResult ProcFsProcessReader::readProcess(std::int32_t pid) const {
 ProcessReadResult ProcFsProcessReader::readProcess(const ProcessDirectory& directory, std::int32_t pid,
                                                    std::optional<std::uint32_t> requiredUser,
                                                    ProcessReadBuffers* buffers, ProcessReadOptions options) const {
+    ProcessReadBuffers ownBuffers;
+    ProcessReadBuffers& scratch = buffers != nullptr ? *buffers : ownBuffers;
+    if (requiredUser) {
+        const ProcessReadStatus owned = checkOwner(directory, *requiredUser, options.owner);
+        if (owned != ProcessReadStatus::present) return {owned, std::nullopt};
+    }
+    const ProcessStatRead stat = readStat(directory, scratch.stat);
+    if (stat.status != ProcessReadStatus::present) return {stat.status, std::nullopt};
+    return readRecord(directory, pid, *stat.stat, requiredUser, &scratch, options);
+}
+
+ProcessReadStatus ProcFsProcessReader::checkOwner(const ProcessDirectory& directory, std::uint32_t requiredUser,
+                                                  std::optional<std::uint32_t>& owner) const {
+    if (!rootIsProcfs_) return ProcessReadStatus::present;
+    // The kernel gives the /proc/<pid> directory the process's effective user
+    // (unlike the files in it, even when the process may not be dumped), the
+    // same as the second field of "Uid:", so another user's process needs no
+    // further read.
+    int error = 0;
+    owner = directory.owner(error);
+    if (!owner) return meansGone(error) ? ProcessReadStatus::gone : ProcessReadStatus::unreadable;
+    return *owner == requiredUser ? ProcessReadStatus::present : ProcessReadStatus::otherUser;
+}
+
+namespace {
+
+ProcessStatRead statFromRead(bool read, int error, std::string_view text) {
+    if (!read) return {meansGone(error) ? ProcessReadStatus::gone : ProcessReadStatus::unreadable, std::nullopt};
+    auto stat = parseProcStat(text);
+    if (!stat) return {ProcessReadStatus::unreadable, std::nullopt};
+    if (isEndedState(stat->state)) return {ProcessReadStatus::gone, std::nullopt};
+    return {ProcessReadStatus::present, std::move(stat)};
+}
+
+}  // namespace
+
+ProcessStatRead ProcFsProcessReader::readStat(const ProcessDirectory& directory, std::string& buffer) {
+    int error = 0;
+    const bool read = directory.readFileInto("stat", buffer, error);
+    return statFromRead(read, error, buffer);
+}
+
+ProcessStatRead ProcFsProcessReader::readStat(const ProcessFile& file, std::string& buffer) {
+    int error = 0;
+    const bool read = file.readInto(buffer, error);
+    return statFromRead(read, error, buffer);
+}
+
+ProcessReadResult ProcFsProcessReader::readRecord(const ProcessDirectory& directory, std::int32_t pid,
+                                                  const ProcStat& stat, std::optional<std::uint32_t> requiredUser,
+                                                  ProcessReadBuffers* buffers, ProcessReadOptions options) const {
     const auto failed = [](ProcessReadStatus status) { return ProcessReadResult{status, std::nullopt}; };
     const auto failedRead = [&](int error) {
         return failed(meansGone(error) ? ProcessReadStatus::gone : ProcessReadStatus::unreadable);
@@ -415,31 +470,17 @@ ProcessReadResult ProcFsProcessReader::readProcess(const ProcessDirectory& direc
     ProcessReadBuffers ownBuffers;
     ProcessReadBuffers& scratch = buffers != nullptr ? *buffers : ownBuffers;
 
-    int error = 0;
-    // Without swap the memory is statm's anonymous pages and the user the owner.
-    const bool fromStatm = options.noSwapArea && rootIsProcfs_ && pageSize_ != 0;
-    std::optional<std::uint32_t> owner;
-    if (requiredUser && rootIsProcfs_ && options.ownerFromDirectory) {
-        // The kernel gives the /proc/<pid> directory the process's effective user
-        // (unlike the files in it, even when the process may not be dumped), the
-        // same as the second field of "Uid:", so another user's process needs no
-        // further read.
-        owner = directory.owner(error);
-        if (!owner) return failedRead(error);
-        if (requiredUser && *owner != *requiredUser) return failed(ProcessReadStatus::otherUser);
-    }
-
-    if (!directory.readFileInto("stat", scratch.stat, error)) return failedRead(error);
-    const auto stat = parseProcStat(scratch.stat);
-    if (!stat) return failed(ProcessReadStatus::unreadable);
-    if (isEndedState(stat->state)) return failed(ProcessReadStatus::gone);
     // A kernel thread runs as root and never has an executable: the same end as below, without the reads.
-    if (isKernelThread(*stat)) {
+    if (isKernelThread(stat)) {
         return {requiredUser && *requiredUser != 0 ? ProcessReadStatus::otherUser : ProcessReadStatus::unreadable,
                 std::nullopt, true};
     }
 
+    int error = 0;
+    // Without swap the memory is statm's anonymous pages and the user the owner.
+    const bool fromStatm = options.noSwapArea && rootIsProcfs_ && pageSize_ != 0;
     std::optional<ProcStatus> status;
+    std::optional<std::uint32_t> owner = options.owner;
     if (fromStatm && !owner) {
         owner = directory.owner(error);
         if (!owner) return failedRead(error);
@@ -459,16 +500,16 @@ ProcessReadResult ProcFsProcessReader::readProcess(const ProcessDirectory& direc
     if (requiredUser && status->effectiveUID != *requiredUser) return failed(ProcessReadStatus::otherUser);
 
     if (!bootTime_) return failed(ProcessReadStatus::unreadable);
-    const auto start = startSecondsSince1970(*bootTime_, stat->startTicks, ticksPerSecond_);
-    const std::uint64_t ticks = stat->userTicks + stat->systemTicks;
-    if (ticks < stat->userTicks || !start) return failed(ProcessReadStatus::unreadable);
+    const auto start = startSecondsSince1970(*bootTime_, stat.startTicks, ticksPerSecond_);
+    const std::uint64_t ticks = stat.userTicks + stat.systemTicks;
+    if (ticks < stat.userTicks || !start) return failed(ProcessReadStatus::unreadable);
     const auto cpu = ticksToNanoseconds(ticks, ticksPerSecond_);
     if (!cpu) return failed(ProcessReadStatus::unreadable);
 
     std::optional<std::string> exe;
-    if (options.executablePath == nullptr) exe = directory.readLink("exe", error);
-    if (options.executablePath == nullptr && !exe) {
-        if (error == ENOENT) {
+    if (options.readExecutable) {
+        exe = directory.readLink("exe", error);
+        if (!exe && error == ENOENT) {
             // A process that just ended has no executable any more.
             int again = 0;
             const bool reread = directory.readFileInto("stat", scratch.stat, again);
@@ -476,7 +517,7 @@ ProcessReadResult ProcFsProcessReader::readProcess(const ProcessDirectory& direc
             if (!reread || (restat && isEndedState(restat->state))) return failed(ProcessReadStatus::gone);
             return failed(ProcessReadStatus::unreadable);
         }
-        return failedRead(error);
+        if (!exe) return failedRead(error);
     }
 
     std::uint64_t diskBytes = 0;
@@ -485,12 +526,12 @@ ProcessReadResult ProcFsProcessReader::readProcess(const ProcessDirectory& direc
     }
 
     ProcFsProcessRecord record;
-    record.identity = {pid, dateFromSecondsSince1970(*start),
-                       options.executablePath != nullptr ? *options.executablePath : decodeUTF8Lossy(*exe)};
-    record.parentPID = stat->parentPID;
-    record.processGroupID = stat->processGroupID;
+    record.identity = {pid, dateFromSecondsSince1970(*start), exe ? decodeUTF8Lossy(*exe) : std::string()};
+    record.parentPID = stat.parentPID;
+    record.processGroupID = stat.processGroupID;
     record.userID = status->effectiveUID;
-    record.name = decodeUTF8Lossy(stat->name);
+    record.name = decodeUTF8Lossy(stat.name);
+    record.kernelName = stat.name;
     record.residentBytes = status->footprintBytes();
     record.cpuNanoseconds = *cpu;
     record.diskBytes = diskBytes;

@@ -104,6 +104,7 @@ struct ProcFsProcessRecord {
     std::int32_t processGroupID = 0;
     std::uint32_t userID = 0;  // effective
     std::string name;          // the kernel's short name as UTF-8; may be empty
+    std::string kernelName;    // the same as the kernel gives it (raw bytes, at most 15)
     std::uint64_t residentBytes = 0;
     std::uint64_t cpuNanoseconds = 0;  // user + system
     std::uint64_t diskBytes = 0;       // 0 when io cannot be read
@@ -119,20 +120,48 @@ struct ProcessReadBuffers {
 };
 
 struct ProcessReadOptions {
-    // On a real /proc, take another user's process for one from the directory's owner.
-    bool ownerFromDirectory = true;
     // None listed (see listsSwapArea): on a real /proc the user and the memory then
     // come from the directory's owner and statm, far cheaper than status and the same.
     bool noSwapArea = false;
-    // The executable of this very process as read before (same pid, start time and
-    // name): taken instead of reading the link again.
-    const std::string* executablePath = nullptr;
+    // False when the caller knows the executable of this very process already: the
+    // link is not read and the record's path is left empty for the caller to fill.
+    bool readExecutable = true;
+    // The directory's owner when the caller has just read it.
+    std::optional<std::uint32_t> owner = std::nullopt;
 };
 
 struct ProcessReadResult {
     ProcessReadStatus status = ProcessReadStatus::unreadable;
     std::optional<ProcFsProcessRecord> record;  // set exactly when present
     bool kernelThread = false;                  // known from stat to be a kernel thread
+};
+
+// The stat of a process: present with its fields, gone (ended, or Z or X) or unreadable.
+struct ProcessStatRead {
+    ProcessReadStatus status = ProcessReadStatus::unreadable;
+    std::optional<ProcStat> stat;  // set exactly when present
+};
+
+class ProcessDirectory;
+
+// One file of a process kept open (one descriptor) and read again from its start.
+// It belongs to the process it was opened for: once that has ended every read
+// through it fails or says so, whoever has the pid by then.
+class ProcessFile {
+public:
+    ProcessFile(ProcessFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    ProcessFile& operator=(ProcessFile&& other) noexcept;
+    ProcessFile(const ProcessFile&) = delete;
+    ProcessFile& operator=(const ProcessFile&) = delete;
+    ~ProcessFile();
+
+    // The whole file, as `ProcessDirectory::readFileInto` reads it.
+    bool readInto(std::string& buffer, int& error, std::size_t limit = 1 << 20) const;
+
+private:
+    friend class ProcessDirectory;
+    explicit ProcessFile(int fd) : fd_(fd) {}
+    int fd_ = -1;
 };
 
 // An open /proc/<pid>: every file of one process is read relative to this one
@@ -158,20 +187,12 @@ public:
     std::optional<std::uint32_t> owner(int& error) const;
     // A symbolic link's target; none with the errno in `error`.
     std::optional<std::string> readLink(const char* name, int& error) const;
-
-    // From now on "stat", "status", "io" and "statm" stay open after their first read and are
-    // read again from the start: the descriptors belong to this one process, so
-    // once it has ended they report it gone, whoever has its pid by then.
-    void keepFilesOpen() { keepFiles_ = true; }
-    // The directory's own descriptor and every file kept open at most.
-    static constexpr int mostDescriptors = 5;
+    // A file of this process to keep open; none with the errno in `error`.
+    std::optional<ProcessFile> openFile(const char* name, int& error) const;
 
 private:
     explicit ProcessDirectory(int fd) : fd_(fd) {}
-    void closeAll() noexcept;
     int fd_ = -1;
-    bool keepFiles_ = false;
-    mutable int kept_[4] = {-1, -1, -1, -1};  // stat, status, io, statm
 };
 
 class ProcFsProcessReader {
@@ -190,12 +211,26 @@ public:
     ProcessReadResult readProcess(std::int32_t pid) const;
     // The same over an already open directory; with `requiredUser` set, another
     // user's process stops with `otherUser` as soon as its owner is known (on a
-    // real /proc from the directory's owner, unless `ownerFromDirectory` is false:
-    // then from status alone, with the same answer). `buffers`, when given, are
-    // reused for the files.
+    // real /proc from the directory's owner, before any file is read). `buffers`,
+    // when given, are reused for the files. The same as `checkOwner`, `readStat`
+    // and `readRecord` one after the other.
     ProcessReadResult readProcess(const ProcessDirectory& directory, std::int32_t pid,
                                   std::optional<std::uint32_t> requiredUser = std::nullopt,
                                   ProcessReadBuffers* buffers = nullptr, ProcessReadOptions options = {}) const;
+
+    // On a real /proc the directory's owner, the process's effective user, and
+    // whether it is `requiredUser` (present: read on; `otherUser`; or why it could
+    // not be read). Elsewhere present without an owner: status tells the user.
+    ProcessReadStatus checkOwner(const ProcessDirectory& directory, std::uint32_t requiredUser,
+                                 std::optional<std::uint32_t>& owner) const;
+    // stat through the open directory or a file kept open.
+    static ProcessStatRead readStat(const ProcessDirectory& directory, std::string& buffer);
+    static ProcessStatRead readStat(const ProcessFile& file, std::string& buffer);
+    // The record of a process whose stat was just read (not ended), from its other
+    // files; a kernel thread ends here as in `readProcess`.
+    ProcessReadResult readRecord(const ProcessDirectory& directory, std::int32_t pid, const ProcStat& stat,
+                                 std::optional<std::uint32_t> requiredUser = std::nullopt,
+                                 ProcessReadBuffers* buffers = nullptr, ProcessReadOptions options = {}) const;
     // Whether this root's swaps file lists a swap area (a missing file counts as one).
     bool swapAreaListed() const;
     // Opens /proc/<pid>; on failure `status` says gone or unreadable.

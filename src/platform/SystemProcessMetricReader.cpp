@@ -39,19 +39,42 @@ std::vector<RawProcessMetric> SystemProcessMetricReader::readProcesses(Date at) 
     const std::vector<std::int32_t> pids = procfs_.listPIDs();
     records.reserve(pids.size());
     for (const std::int32_t pid : pids) {
-        if (auto record = read(pid, at, &buffers_, &kept_)) records.push_back(std::move(*record));
+        if (auto record = read(pid, at, buffers_, &kept_)) records.push_back(std::move(*record));
     }
     // The values of processes that are gone (or no longer listed) go with them.
-    std::erase_if(kept_.identities, [&](const auto& entry) {
+    std::erase_if(kept_.processes, [&](const auto& entry) {
         if (entry.second.seenAtTick == tick_) return false;
-        if (entry.second.directory) --kept_.directories;
+        if (entry.second.stat) --kept_.files;
         return true;
     });
     return records;
 }
 
 std::optional<RawProcessMetric> SystemProcessMetricReader::readProcess(std::int32_t pid, Date at) const {
-    return read(pid, at, nullptr, nullptr);
+    ProcessReadBuffers buffers;
+    return read(pid, at, buffers, nullptr);
+}
+
+bool SystemProcessMetricReader::refreshDue(std::int32_t pid) const {
+    // The refresh of each pid falls on its own tick of the period, spreading the reads.
+    return (tick_ + static_cast<std::uint64_t>(pid)) % summaryRefreshTicks == 0;
+}
+
+std::string SystemProcessMetricReader::processName(std::string_view kernelName, std::string_view executablePath,
+                                                   std::string_view firstArgument) {
+    constexpr std::size_t kKernelNameLimit = 15;  // TASK_COMM_LEN less its NUL
+    if (kernelName.empty()) return std::string(lastPathComponent(executablePath));
+    if (kernelName.size() == kKernelNameLimit) {
+        // The kernel marks an executable replaced or removed on disk; the name is without it.
+        std::string_view executable = executablePath;
+        if (executable.ends_with(" (deleted)")) executable.remove_suffix(std::string_view(" (deleted)").size());
+        // Bytes against bytes: a character the cut split still begins the same.
+        for (const std::string_view path : {executable, firstArgument}) {
+            const std::string_view file = lastPathComponent(path);
+            if (file.size() > kKernelNameLimit && file.starts_with(kernelName)) return std::string(file);
+        }
+    }
+    return decodeUTF8Lossy(kernelName);
 }
 
 void SystemProcessMetricReader::readIdentityValues(const ProcessDirectory& directory,
@@ -64,143 +87,170 @@ void SystemProcessMetricReader::readIdentityValues(const ProcessDirectory& direc
     const std::optional<std::string> workingDirectory =
         cwd ? std::optional<std::string>(decodeUTF8Lossy(*cwd)) : std::nullopt;
     values.command = RedactedCommandSummary::make(process.identity.executablePath, arguments, workingDirectory);
-}
-
-std::optional<RawProcessMetric> SystemProcessMetricReader::read(std::int32_t pid, Date at,
-                                                                ProcessReadBuffers* buffers, Kept* kept) const {
-    auto* identities = kept != nullptr ? &kept->identities : nullptr;
-    IdentityValues* entry = nullptr;
-    if (identities != nullptr) {
-        const auto found = identities->find(pid);
-        if (found != identities->end()) entry = &found->second;
-    }
-    const auto forget = [&] {
-        if (entry->directory) --kept->directories;
-        identities->erase(pid);
-        entry = nullptr;
-    };
-
-    // A kept directory first. Any other answer than the one it gave before may
-    // mean its process ended (and then reads as gone or as root's), and the pid
-    // listed now may be another process's: read afresh below.
-    std::optional<ProcessDirectory> opened;
-    const ProcessDirectory* directory = nullptr;
-    ProcessReadResult read;
-    // The refresh of each pid falls on its own tick of the period, spreading the reads.
-    const bool due = (tick_ + static_cast<std::uint64_t>(pid)) % summaryRefreshTicks == 0;
-    // The executable read for this pid before, checked below against the start
-    // time and name; refreshed with the other kept values.
-    const std::string* knownExecutable =
-        entry != nullptr && entry->valuesRead && !entry->kernelThread && !due ? &entry->identity.executablePath
-                                                                              : nullptr;
-    if (entry != nullptr && entry->directory) {
-        // Its process was this user's (or a kernel thread) at the last read: the
-        // status line tells a change of user as well as the owner would.
-        read = procfs_.readProcess(*entry->directory, pid, currentUserID_, buffers,
-                                   {.ownerFromDirectory = false, .noSwapArea = noSwapArea_,
-                                    .executablePath = knownExecutable});
-        const bool same = entry->kernelThread ? read.kernelThread : read.status == ProcessReadStatus::present;
-        if (same) {
-            directory = &*entry->directory;
-        } else {
-            forget();
-        }
-    }
-    if (directory == nullptr) {
-        ProcessReadStatus status = ProcessReadStatus::unreadable;
-        opened = procfs_.openProcess(pid, status);
-        if (!opened) {
-            if (entry != nullptr) forget();
-            return std::nullopt;
-        }
-        read = procfs_.readProcess(*opened, pid, currentUserID_, buffers,
-                                   {.noSwapArea = noSwapArea_, .executablePath = knownExecutable});
-        directory = &*opened;
-    }
-
-    // A kernel thread stays one for its whole life: keep passing it over.
-    if (read.kernelThread && identities != nullptr) {
-        if (entry == nullptr || !entry->kernelThread) {
-            if (entry != nullptr) forget();
-            entry = &(*identities)[pid];
-            entry->kernelThread = true;
-        }
-        entry->seenAtTick = tick_;
-        if (opened && kept->directories < descriptorBudget_ / ProcessDirectory::mostDescriptors) {
-            opened->keepFilesOpen();
-            entry->directory = std::move(opened);
-            ++kept->directories;
-        }
-        return std::nullopt;
-    }
-    if (read.status != ProcessReadStatus::present) {
-        if (entry != nullptr) forget();
-        return std::nullopt;
-    }
-    ProcFsProcessRecord& process = *read.record;
-
-    IdentityValues fresh;
-    IdentityValues* values = &fresh;
-    bool readValues = true;
-    if (identities != nullptr) {
-        if (entry == nullptr || entry->kernelThread) {
-            if (entry != nullptr) forget();
-            entry = &(*identities)[pid];
-        }
-        values = entry;
-        // Kept values serve only the very same identity, and only until they are due.
-        readValues = !values->valuesRead || due || !(values->identity == process.identity) ||
-                     values->kernelName != process.name;
-        values->seenAtTick = tick_;
-        if (opened && kept->directories < descriptorBudget_ / ProcessDirectory::mostDescriptors) {
-            opened->keepFilesOpen();
-            values->directory = std::move(opened);
-            directory = &*values->directory;
-            ++kept->directories;
-        }
-    }
-    if (readValues && knownExecutable != nullptr) {
-        // Another process, or one that ran another program: its own executable.
-        int error = 0;
-        const auto exe = directory->readLink("exe", error);
-        if (!exe) {
-            if (entry != nullptr) forget();
-            return std::nullopt;
-        }
-        process.identity.executablePath = decodeUTF8Lossy(*exe);
-    }
-    if (readValues) {
-        readIdentityValues(*directory, process, *values);
-        values->identity = process.identity;
-        values->kernelName = process.name;
-        values->applicationPath = applicationPath(process.identity.executablePath);
-        values->valuesRead = true;
-    }
-
-    RawProcessMetric metric;
-    metric.command = values->command;
-    metric.applicationPath = values->applicationPath;
-    metric.name = process.name.empty() ? std::string(lastPathComponent(process.identity.executablePath))
-                                       : std::move(process.name);
-    metric.identity = std::move(process.identity);
-    metric.parentPID = process.parentPID;
-    metric.processGroupID = process.processGroupID;
-    metric.userID = process.userID;
-    metric.residentBytes = process.residentBytes;
-    metric.totalCPUNanoseconds = process.cpuNanoseconds;
-    metric.diskBytes = process.diskBytes;
-    metric.sampledAt = at;
+    values.identity = process.identity;
+    values.kernelName = process.kernelName;
+    values.name = processName(process.kernelName, process.identity.executablePath,
+                              arguments.empty() ? std::string_view() : std::string_view(arguments.front()));
+    values.applicationPath = applicationPath(process.identity.executablePath);
+    values.loginSessionRead = false;
     // Only where it is used: under root, daemons and other logins are told apart by it.
     // A process's login session changes only when it logs in again, so it is
     // kept and refreshed with the other values; ending a process reads it afresh.
-    if (metric.userID == 0) {
-        if (readValues || !values->loginSessionRead) {
-            values->loginSession = readLoginSession(*directory);
-            values->loginSessionRead = true;
-        }
-        metric.loginSession = values->loginSession;
+    if (process.userID == 0) {
+        values.loginSession = readLoginSession(directory);
+        values.loginSessionRead = true;
+    } else {
+        values.loginSession.reset();
     }
+}
+
+void SystemProcessMetricReader::keepStat(KeptProcess& process, std::optional<ProcessFile>& file, Kept& kept) const {
+    if (process.stat || !file || kept.files >= descriptorBudget_) return;
+    process.stat = std::move(file);
+    ++kept.files;
+}
+
+RawProcessMetric SystemProcessMetricReader::recordOf(const KeptProcess& process, const ProcStat& stat, Date at) {
+    const IdentityValues& values = process.values;
+    RawProcessMetric metric;
+    metric.identity = values.identity;
+    metric.parentPID = stat.parentPID;
+    metric.processGroupID = stat.processGroupID;
+    metric.userID = process.full.userID;
+    metric.name = values.name;
+    metric.applicationPath = values.applicationPath;
+    metric.command = values.command;
+    metric.residentBytes = process.full.residentBytes;
+    metric.totalCPUNanoseconds = process.full.cpuNanoseconds;
+    metric.diskBytes = process.full.diskBytes;
+    metric.sampledAt = at;
+    if (metric.userID == 0) metric.loginSession = values.loginSession;
     return metric;
+}
+
+std::optional<RawProcessMetric> SystemProcessMetricReader::read(std::int32_t pid, Date at,
+                                                                ProcessReadBuffers& buffers, Kept* kept) const {
+    std::optional<ProcessDirectory> directory;
+    if (kept != nullptr) {
+        const auto found = kept->processes.find(pid);
+        if (found != kept->processes.end()) {
+            KnownRead known = readKnown(pid, at, found->second, buffers, *kept, directory);
+            if (known.sameProcess) return std::move(known.record);
+            // Its process ended: its values go before anything else is read, and the
+            // pid (another process's now, or nobody's) is read afresh.
+            if (found->second.stat) --kept->files;
+            kept->processes.erase(found);
+        }
+    }
+    return readFresh(pid, at, buffers, kept, directory);
+}
+
+SystemProcessMetricReader::KnownRead SystemProcessMetricReader::readKnown(
+    std::int32_t pid, Date at, KeptProcess& process, ProcessReadBuffers& buffers, Kept& kept,
+    std::optional<ProcessDirectory>& directory) const {
+    constexpr KnownRead other{};
+    int error = 0;
+    // A stat opened now, through a directory opened now, is kept when the budget allows.
+    std::optional<ProcessFile> opened;
+    ProcessStatRead first;
+    if (process.stat) {
+        // Its own file: any answer but present means that its process ended.
+        first = ProcFsProcessReader::readStat(*process.stat, buffers.stat);
+    } else {
+        ProcessReadStatus status = ProcessReadStatus::unreadable;
+        directory = procfs_.openProcess(pid, status);
+        if (!directory) return other;
+        opened = directory->openFile("stat", error);
+        if (!opened) return other;
+        first = ProcFsProcessReader::readStat(*opened, buffers.stat);
+    }
+    // A directory opened now may be another process's: the start tells.
+    if (first.status != ProcessReadStatus::present || first.stat->startTicks != process.startTicks ||
+        isKernelThread(*first.stat) != process.kernelThread) {
+        return other;
+    }
+    process.seenAtTick = tick_;
+    if (process.kernelThread) {
+        keepStat(process, opened, kept);
+        return {true, std::nullopt};
+    }
+
+    const ProcStat& stat = *first.stat;
+    const bool due = refreshDue(pid);
+    const bool renamed = stat.name != process.values.kernelName;
+    if (!due && !renamed && stat.userTicks + stat.systemTicks == process.full.cpuTicks) {
+        // It has not run since its last full read.
+        keepStat(process, opened, kept);
+        return {true, recordOf(process, stat, at)};
+    }
+
+    // It ran, was renamed or is due: its other files through its directory.
+    ProcessStatRead second;
+    const ProcStat* current = &stat;
+    if (!directory) {
+        ProcessReadStatus status = ProcessReadStatus::unreadable;
+        directory = procfs_.openProcess(pid, status);
+        if (!directory) return other;
+        // Opened after the read above: it is this process's only if that still runs now.
+        second = ProcFsProcessReader::readStat(*process.stat, buffers.stat);
+        if (second.status != ProcessReadStatus::present) return other;
+        current = &*second.stat;
+    }
+    const bool readValues = due || renamed;
+    ProcessReadResult read =
+        procfs_.readRecord(*directory, pid, *current, currentUserID_, &buffers,
+                           {.noSwapArea = noSwapArea_, .readExecutable = readValues});
+    if (read.status != ProcessReadStatus::present) return other;
+    ProcFsProcessRecord& record = *read.record;
+    if (!readValues) record.identity.executablePath = process.values.identity.executablePath;
+    if (readValues || !(record.identity == process.values.identity)) {
+        readIdentityValues(*directory, record, process.values);
+    } else if (record.userID == 0 && !process.values.loginSessionRead) {
+        process.values.loginSession = readLoginSession(*directory);
+        process.values.loginSessionRead = true;
+    }
+    process.full = {current->userTicks + current->systemTicks, record.cpuNanoseconds, record.userID,
+                    record.residentBytes, record.diskBytes};
+    keepStat(process, opened, kept);
+    return {true, recordOf(process, *current, at)};
+}
+
+std::optional<RawProcessMetric> SystemProcessMetricReader::readFresh(std::int32_t pid, Date at,
+                                                                     ProcessReadBuffers& buffers, Kept* kept,
+                                                                     std::optional<ProcessDirectory>& directory) const {
+    if (!directory) {
+        ProcessReadStatus status = ProcessReadStatus::unreadable;
+        directory = procfs_.openProcess(pid, status);
+        if (!directory) return std::nullopt;
+    }
+    ProcessReadOptions options{.noSwapArea = noSwapArea_};
+    if (procfs_.checkOwner(*directory, currentUserID_, options.owner) != ProcessReadStatus::present) {
+        return std::nullopt;
+    }
+    // Read through the file to keep: it is this process's, as the directory is.
+    int error = 0;
+    std::optional<ProcessFile> file = directory->openFile("stat", error);
+    if (!file) return std::nullopt;
+    const ProcessStatRead stat = ProcFsProcessReader::readStat(*file, buffers.stat);
+    if (stat.status != ProcessReadStatus::present) return std::nullopt;
+
+    ProcessReadResult read = procfs_.readRecord(*directory, pid, *stat.stat, currentUserID_, &buffers, options);
+    KeptProcess fresh;
+    KeptProcess* process = &fresh;
+    if (kept != nullptr && (read.status == ProcessReadStatus::present || read.kernelThread)) {
+        process = &kept->processes[pid];
+        process->startTicks = stat.stat->startTicks;
+        process->seenAtTick = tick_;
+        // A kernel thread stays one for its whole life: kept to be passed over.
+        process->kernelThread = read.kernelThread;
+        keepStat(*process, file, *kept);
+    }
+    if (read.status != ProcessReadStatus::present) return std::nullopt;
+    const ProcFsProcessRecord& record = *read.record;
+    readIdentityValues(*directory, record, process->values);
+    process->full = {stat.stat->userTicks + stat.stat->systemTicks, record.cpuNanoseconds, record.userID,
+                     record.residentBytes, record.diskBytes};
+    return recordOf(*process, *stat.stat, at);
 }
 
 std::optional<std::string> SystemProcessMetricReader::applicationPath(std::string_view executablePath) {

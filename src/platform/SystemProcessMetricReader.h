@@ -16,12 +16,15 @@ namespace quelvara {
 // directory are reduced to the redacted summary inside the read and go no further.
 //
 // `readProcesses` reads what one process identity keeps (the summary of its
-// argument vector and working directory, its application bundle) once per
-// identity and reuses it while the pid, start time, executable and kernel name
-// stay the same; a process may still retitle itself or change folder, so the
-// summary is read again every `summaryRefreshTicks` reads. While descriptors are
-// to spare it also keeps each listed process's directory and per-read files open
-// between reads (and a kernel thread's stat, to pass it over cheaply).
+// argument vector and working directory, its application bundle, its name) once
+// per identity and reuses it while the pid, start time, executable and kernel name
+// stay the same; a process may still retitle itself or change folder, so these are
+// read again every `summaryRefreshTicks` reads. Each read takes every process's
+// stat; its memory, disk counter and owner only when its processor time changed
+// since they were read (a process that did not run changed none of them), on that
+// same refresh, or for a new identity. While descriptors are to spare it keeps each
+// listed process's stat open between reads (one descriptor each, a kernel thread's
+// too, to pass it over cheaply); the processes beyond the budget are opened afresh.
 class SystemProcessMetricReader final : public RawProcessMetricReading {
 public:
     static constexpr std::uint64_t summaryRefreshTicks = 10;
@@ -39,15 +42,22 @@ public:
 
     // The innermost ".app" bundle holding the executable (case-sensitive).
     static std::optional<std::string> applicationPath(std::string_view executablePath);
+    // The name shown for a process: the kernel's name (raw bytes), which the kernel
+    // cuts to 15 bytes; when it has all 15 and the executable's file name, else the
+    // first argument's, begins with it, that file name. An empty kernel name gives
+    // the executable's file name.
+    static std::string processName(std::string_view kernelName, std::string_view executablePath,
+                                   std::string_view firstArgument);
 
     // How many identities the reader keeps values of (the processes of the last read).
-    std::size_t cachedIdentityCount() const { return kept_.identities.size(); }
-    // How many descriptors the kept directories may hold at most; 0 keeps none open.
+    std::size_t cachedIdentityCount() const { return kept_.processes.size(); }
+    // How many descriptors the kept files may hold at most (one per process); 0 keeps none open.
     void setDescriptorBudget(std::size_t descriptors) { descriptorBudget_ = descriptors; }
-    std::size_t keptDirectoryCount() const { return kept_.directories; }
-    bool keepsDirectoryOf(std::int32_t pid) const {
-        const auto found = kept_.identities.find(pid);
-        return found != kept_.identities.end() && found->second.directory.has_value();
+    std::size_t descriptorBudget() const { return descriptorBudget_; }
+    std::size_t keptFileCount() const { return kept_.files; }
+    bool keepsFileOf(std::int32_t pid) const {
+        const auto found = kept_.processes.find(pid);
+        return found != kept_.processes.end() && found->second.stat.has_value();
     }
 
 private:
@@ -55,29 +65,62 @@ private:
     // `readIdentityValues` and is never used for another identity.
     struct IdentityValues {
         ProcessIdentity identity;  // pid, start time and executable
-        std::string kernelName;    // an exec renames the process: read again
+        std::string kernelName;    // raw, as stat gives it: an exec renames the process, read again
+        std::string name;          // the name shown (see `processName`)
         RedactedCommandSummary command;
         std::optional<std::string> applicationPath;
         // Read for root's processes only (see `RawProcessMetric::loginSession`).
         std::optional<LoginSession> loginSession;
         bool loginSessionRead = false;
+    };
+
+    // What the last full read of a process gave besides its identity values: while
+    // its processor time stays the same the process has not run, and these with it.
+    struct FullRead {
+        std::uint64_t cpuTicks = 0;  // utime + stime of that stat
+        std::uint64_t cpuNanoseconds = 0;
+        std::uint32_t userID = 0;
+        std::uint64_t residentBytes = 0;
+        std::uint64_t diskBytes = 0;
+    };
+
+    // One listed pid as the last read found it.
+    struct KeptProcess {
+        std::uint64_t startTicks = 0;  // with the pid, which process this is
+        bool kernelThread = false;     // then nothing below is read
+        IdentityValues values;
+        FullRead full;
         std::uint64_t seenAtTick = 0;
-        bool valuesRead = false;
-        bool kernelThread = false;
-        // Open for this very process: once it has ended every read through it says gone.
-        std::optional<ProcessDirectory> directory;
+        // Open for this very process: once it has ended every read through it says so.
+        std::optional<ProcessFile> stat;
     };
 
     // What `readProcesses` keeps from one read to the next.
     struct Kept {
-        std::unordered_map<std::int32_t, IdentityValues> identities;
-        std::size_t directories = 0;  // entries holding an open directory
+        std::unordered_map<std::int32_t, KeptProcess> processes;
+        std::size_t files = 0;  // entries holding an open stat
+    };
+
+    // How a known pid read: still its process (with a record or passed over), or
+    // another process or none now, to be read afresh.
+    struct KnownRead {
+        bool sameProcess = false;
+        std::optional<RawProcessMetric> record;
     };
 
     // Without `kept`, one process read whole and nothing kept.
-    std::optional<RawProcessMetric> read(std::int32_t pid, Date at, ProcessReadBuffers* buffers, Kept* kept) const;
+    std::optional<RawProcessMetric> read(std::int32_t pid, Date at, ProcessReadBuffers& buffers, Kept* kept) const;
+    KnownRead readKnown(std::int32_t pid, Date at, KeptProcess& process, ProcessReadBuffers& buffers, Kept& kept,
+                        std::optional<ProcessDirectory>& directory) const;
+    std::optional<RawProcessMetric> readFresh(std::int32_t pid, Date at, ProcessReadBuffers& buffers, Kept* kept,
+                                              std::optional<ProcessDirectory>& directory) const;
     static void readIdentityValues(const ProcessDirectory& directory, const ProcFsProcessRecord& process,
                                    IdentityValues& values);
+    // Keeps `file` (this process's stat) when the budget allows and none is kept yet.
+    void keepStat(KeptProcess& process, std::optional<ProcessFile>& file, Kept& kept) const;
+    // The record of a process from its kept values and the stat just read.
+    static RawProcessMetric recordOf(const KeptProcess& process, const ProcStat& stat, Date at);
+    bool refreshDue(std::int32_t pid) const;
 
     ProcFsProcessReader procfs_;
     std::uint32_t currentUserID_;

@@ -1,5 +1,6 @@
 #include "shell/CompositionRoot.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <memory>
@@ -54,6 +55,14 @@ ProcessTerminationController makeSystemTerminationController() {
     return ProcessTerminationController(std::move(reader), std::make_shared<POSIXSignalSender>(),
                                         static_cast<std::uint32_t>(getuid()), self,
                                         ProcessTerminationController::defaultExitVerificationIntervals(), session);
+}
+
+bool raiseOpenFileLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+    if (limit.rlim_cur == limit.rlim_max) return true;
+    limit.rlim_cur = limit.rlim_max;
+    return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
 }
 
 SystemComposition makeSystemComposition(const SystemRoots& roots) {

@@ -26,6 +26,11 @@ DashboardStore::MonitorFactory makeSystemMonitorFactory(SystemRoots roots = {});
 // login session for the rule under root.
 ProcessTerminationController makeSystemTerminationController();
 
+// Raises the soft limit of open files to the hard one, as a program that keeps many
+// files open does (the process reader keeps one per listed process, within what the
+// limit leaves). True when the soft limit is the hard one now.
+bool raiseOpenFileLimit();
+
 // What the store is built from on this machine.
 struct SystemComposition {
     ProcessTerminationController terminationController;

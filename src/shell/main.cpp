@@ -18,6 +18,8 @@
 #include "shell/TerminationSignalWatcher.h"
 
 int main(int argc, char* argv[]) {
+    // Before the process reader sizes its budget of kept files by the limit.
+    quelvara::raiseOpenFileLimit();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quelvara"));
     QApplication::setOrganizationName(QStringLiteral("Quelvara"));

@@ -42,9 +42,13 @@ TEST(ProtectedLists, OneDefinitionWithTheLinuxSessionAndSystemEntries) {
         EXPECT_TRUE(names.contains(name)) << name;
     }
     for (const auto& name : names) {
-        EXPECT_LE(name.size(), 15u) << name << " can never equal a kernel short name";
+        // A kernel short name has at most 15 bytes; the listing shows a cut one whole.
+        if (name.size() > 15) {
+            EXPECT_TRUE(names.contains(name.substr(0, 15))) << name;
+        }
         EXPECT_EQ(name, lowercased(name)) << name;
     }
+    EXPECT_TRUE(names.contains("gnome-session-binary"));
     const auto prefixes = ProcessTerminationController::systemServicePathPrefixes();
     const std::vector<std::string_view> expected = {"/usr/libexec/",     "/System/Library/", "/Library/Apple/System/",
                                                     "/usr/lib/systemd/", "/lib/systemd/",    "/usr/sbin/",

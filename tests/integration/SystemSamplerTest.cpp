@@ -1,11 +1,14 @@
 #include "shell/CompositionRoot.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <stdlib.h>
 
 #include <filesystem>
 #include <string>
+
+#include "platform/SystemProcessMetricReader.h"
 
 namespace quelvara {
 namespace {
@@ -68,6 +71,27 @@ TEST(SystemSampler, HeatComesFromTheHardwareMonitorsItIsGiven) {
         EXPECT_EQ(sample.fanRPM, c.fan);
     }
     std::filesystem::remove(empty);
+}
+
+// The usual soft limit of a desktop (1024) is raised to the hard one at start, and
+// the process reader's budget of kept files follows the limit in effect.
+TEST(SystemSampler, TheOpenFileLimitIsRaisedToTheHardOne) {
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    if (saved.rlim_max <= 1024) GTEST_SKIP() << "the hard limit leaves nothing to raise";
+    rlimit usual = saved;
+    usual.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &usual), 0);
+    const std::size_t before = SystemProcessMetricReader().descriptorBudget();
+
+    EXPECT_TRUE(raiseOpenFileLimit());
+    rlimit raised{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &raised), 0);
+    EXPECT_EQ(raised.rlim_cur, saved.rlim_max);
+    EXPECT_EQ(raised.rlim_max, saved.rlim_max);
+    EXPECT_TRUE(raiseOpenFileLimit());  // already there
+    EXPECT_GT(SystemProcessMetricReader().descriptorBudget(), before);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
 }
 
 }  // namespace

@@ -379,7 +379,7 @@ TEST(ProcFsReaderLive, KernelThreadsArePassedOverAfterStat) {
     EXPECT_FALSE(isKernelThread(*parseProcStat(statLine("12 (bash)"))));
 }
 
-// Kept files report the process gone once it is reaped, never another's values.
+// A kept stat reports the process gone once it is reaped, never another's values.
 TEST(ProcFsReaderLive, KeptFilesFollowTheirProcess) {
     const auto& reader = ProcFsProcessReader::system();
     testing::TestChildProcess child;
@@ -387,18 +387,21 @@ TEST(ProcFsReaderLive, KeptFilesFollowTheirProcess) {
     ProcessReadStatus status{};
     auto directory = reader.openProcess(child.pid(), status);
     ASSERT_TRUE(directory);
-    directory->keepFilesOpen();
-    ProcessReadBuffers buffers;
-    const auto first = reader.readProcess(*directory, child.pid(), std::nullopt, &buffers);
-    ASSERT_EQ(first.status, ProcessReadStatus::present);
-    const auto second = reader.readProcess(*directory, child.pid(), std::nullopt, &buffers);
-    ASSERT_EQ(second.status, ProcessReadStatus::present);
-    EXPECT_EQ(second.record->identity, first.record->identity);
-    EXPECT_EQ(second.record->name, "sleep");
+    int error = 0;
+    const auto stat = directory->openFile("stat", error);
+    ASSERT_TRUE(stat);
+    directory.reset();  // the kept file alone is enough
+    std::string buffer;
+    for (int round = 0; round < 2; ++round) {
+        const ProcessStatRead read = ProcFsProcessReader::readStat(*stat, buffer);
+        ASSERT_EQ(read.status, ProcessReadStatus::present);
+        EXPECT_EQ(read.stat->pid, child.pid());
+        EXPECT_EQ(read.stat->name, "sleep");
+    }
 
     ASSERT_EQ(::kill(child.pid(), SIGKILL), 0);
     ASSERT_TRUE(child.reap());
-    EXPECT_EQ(reader.readProcess(*directory, child.pid(), std::nullopt, &buffers).status, ProcessReadStatus::gone);
+    EXPECT_EQ(ProcFsProcessReader::readStat(*stat, buffer).status, ProcessReadStatus::gone);
 }
 
 // Files larger than the buffer, and the limit, read as with the plain read.
@@ -413,21 +416,29 @@ TEST(ProcessDirectoryRead, WholeFileIntoAReusedBuffer) {
     int error = 0;
     auto directory = ProcessDirectory::open(root, 7, error);
     ASSERT_TRUE(directory);
-    for (const bool kept : {false, true}) {
-        if (kept) directory->keepFilesOpen();
-        std::string buffer;
-        for (int round = 0; round < 2; ++round) {
-            ASSERT_TRUE(directory->readFileInto("status", buffer, error));
-            EXPECT_EQ(buffer, big);
-            ASSERT_TRUE(directory->readFileInto("io", buffer, error));
-            EXPECT_EQ(buffer, "rchar: 1\n");
-            ASSERT_TRUE(directory->readFileInto("status", buffer, error, 5000));
-            EXPECT_EQ(buffer, big.substr(0, 5000));
-        }
-        EXPECT_FALSE(directory->readFileInto("missing", buffer, error));
-        EXPECT_EQ(error, ENOENT);
-        EXPECT_TRUE(buffer.empty());
+    std::string buffer;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(directory->readFileInto("status", buffer, error));
+        EXPECT_EQ(buffer, big);
+        ASSERT_TRUE(directory->readFileInto("io", buffer, error));
+        EXPECT_EQ(buffer, "rchar: 1\n");
+        ASSERT_TRUE(directory->readFileInto("status", buffer, error, 5000));
+        EXPECT_EQ(buffer, big.substr(0, 5000));
     }
+    EXPECT_FALSE(directory->readFileInto("missing", buffer, error));
+    EXPECT_EQ(error, ENOENT);
+    EXPECT_TRUE(buffer.empty());
+    // A kept file is read again from its start, whole.
+    const auto kept = directory->openFile("status", error);
+    ASSERT_TRUE(kept);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(kept->readInto(buffer, error));
+        EXPECT_EQ(buffer, big);
+        ASSERT_TRUE(kept->readInto(buffer, error, 5000));
+        EXPECT_EQ(buffer, big.substr(0, 5000));
+    }
+    EXPECT_FALSE(directory->openFile("missing", error));
+    EXPECT_EQ(error, ENOENT);
     std::filesystem::remove_all(root);
 }
 

@@ -120,7 +120,7 @@ TEST_F(SystemProcessMetricReaderTest, ThisMachineListsTheTestProcess) {
     EXPECT_EQ(self->identity.executablePath, exe);
     const std::string base = std::string(exe).substr(std::string(exe).rfind('/') + 1);
     EXPECT_EQ(self->command.command.substr(0, base.size()), base);
-    EXPECT_EQ(self->name, base.substr(0, 15));  // the kernel keeps 15 bytes of the name
+    EXPECT_EQ(self->name, base);  // whole, though the kernel keeps 15 bytes of it
 }
 
 // A writable copy of the fixture tree, to change a process between two reads.
@@ -154,8 +154,31 @@ public:
         link("100/exe", exe);
     }
 
+    // Pid 100 ends: its own files say so from now on (a zombie), and its folder
+    // goes from the listing, as when it is reaped.
+    void endProcess100() {
+        write("100/stat", "100 (python3) Z 1 100 100 0 -1 4194560 500 0 0 0 250 50 0 0 20 0 1 0 12345 0 0 "
+                          "18446744073709551615 0 0 0 0 0 0 0 0 0 0 0 0 17 0 0 0 0 0 0");
+        std::filesystem::rename(root_ / "100", root_ / ("ended-" + std::to_string(ended_++)));
+    }
+    // A new process gets pid 100: a folder of its own, every file new.
+    void startProcess100(const std::string& name, const std::string& startTicks, const std::string& exe,
+                         std::uint32_t uid) {
+        std::filesystem::create_directory(root_ / "100");
+        write("100/stat", "100 (" + name + ") S 1 100 100 0 -1 4194560 500 0 0 0 40 2 0 0 20 0 1 0 " + startTicks +
+                              " 123456789 300 18446744073709551615 0 0 0 0 0 0 0 0 0 0 0 0 17 0 0 0 0 0 0");
+        const std::string id = std::to_string(uid);
+        write("100/status", "Name:\t" + name + "\nUid:\t" + id + "\t" + id + "\t" + id + "\t" + id +
+                                "\nRssAnon:\t512 kB\nVmSwap:\t0 kB\n");
+        write("100/io", "read_bytes: 1\nwrite_bytes: 2\n");
+        write("100/cmdline", std::string("ruby\0server.rb\0", 15));
+        std::filesystem::create_symlink("/home/alice/code/shop", root_ / "100/cwd");
+        std::filesystem::create_symlink(exe, root_ / "100/exe");
+    }
+
 private:
     std::filesystem::path root_;
+    int ended_ = 0;
 };
 
 const RawProcessMetric* findPID(const std::vector<RawProcessMetric>& records, std::int32_t pid) {
@@ -199,6 +222,51 @@ TEST_F(SystemProcessMetricReaderTest, KeptValuesNeverSurviveAnotherIdentity) {
         EXPECT_EQ(process->applicationPath, SystemProcessMetricReader::applicationPath(c.exe)) << c.what;
         // A read without kept values agrees.
         EXPECT_EQ(reader.readProcess(100, at + Seconds(2)), *process) << c.what;
+    }
+}
+
+// The crash of a reused pid: a process read and kept, then ended, reaped and its
+// pid taken by another process before the next read. The next read describes the
+// new process (or none), with or without kept files, and reads nothing freed (the
+// sanitizers run this too).
+TEST_F(SystemProcessMetricReaderTest, APidTakenByAnotherProcessBetweenTwoReads) {
+    struct Case {
+        const char* what;
+        std::string name, startTicks, exe;
+        std::uint32_t uid;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"another program", "ruby", "99999", "/opt/Shop.app/bin/ruby", 1000, true},
+        {"the same program again", "python3", "99999", "/usr/bin/python3", 1000, true},
+        {"another user's process", "ruby", "99999", "/usr/bin/ruby", 2000, false},
+    };
+    for (const auto& c : cases) {
+        for (const std::size_t budget : {std::size_t{1000}, std::size_t{0}}) {
+            SCOPED_TRACE(std::string(c.what) + ", budget " + std::to_string(budget));
+            ChangingTree tree;
+            SystemProcessMetricReader reader(ProcFsProcessReader(tree.root(), 100), 1000);
+            reader.setDescriptorBudget(budget);
+            Date at = dateFromSecondsSince1970(1.7e9 + 500);
+            ASSERT_NE(findPID(reader.readProcesses(at), 100), nullptr);
+            ASSERT_NE(findPID(reader.readProcesses(at += Seconds(2)), 100), nullptr);
+
+            tree.endProcess100();
+            tree.startProcess100(c.name, c.startTicks, c.exe, c.uid);
+            for (int read = 0; read < 2; ++read) {
+                const auto records = reader.readProcesses(at += Seconds(2));
+                const RawProcessMetric* process = findPID(records, 100);
+                ASSERT_EQ(process != nullptr, c.listed);
+                if (process == nullptr) continue;
+                EXPECT_EQ(process->identity.executablePath, c.exe);
+                EXPECT_EQ(secondsSince1970(process->identity.startTime), 1700000999.99);
+                EXPECT_EQ(process->name, c.name);
+                EXPECT_EQ(process->residentBytes, 512u * 1024);
+                EXPECT_EQ(process->diskBytes, 3u);
+                EXPECT_EQ(process->command.project, "shop");
+                EXPECT_EQ(reader.readProcess(100, at), *process);
+            }
+        }
     }
 }
 
@@ -246,16 +314,16 @@ TEST_F(SystemProcessMetricReaderTest, AnExecUnderTheSameNameShowsItsExecutableWi
     EXPECT_EQ(seen, "/opt/python/bin/python3");
 }
 
-// Kept directories follow their own process: once it has ended its pid leaves the
+// Kept files follow their own process: once it has ended its pid leaves the
 // listing and the kept values and descriptors go with it.
-TEST_F(SystemProcessMetricReaderTest, KeptDirectoriesGoWithTheirProcess) {
+TEST_F(SystemProcessMetricReaderTest, KeptFilesGoWithTheirProcess) {
     SystemProcessMetricReader reader;
     testing::TestChildProcess child;
     ASSERT_TRUE(child.waitUntilExecuted());
     const auto first = reader.readProcesses(currentDate());
     ASSERT_NE(findPID(first, child.pid()), nullptr);
-    EXPECT_GT(reader.keptDirectoryCount(), 0u);
-    EXPECT_TRUE(reader.keepsDirectoryOf(child.pid()));
+    EXPECT_GT(reader.keptFileCount(), 0u);
+    EXPECT_TRUE(reader.keepsFileOf(child.pid()));
     const auto second = reader.readProcesses(currentDate());
     ASSERT_NE(findPID(second, child.pid()), nullptr);
     EXPECT_EQ(findPID(second, child.pid())->identity, findPID(first, child.pid())->identity);
@@ -266,16 +334,141 @@ TEST_F(SystemProcessMetricReaderTest, KeptDirectoriesGoWithTheirProcess) {
     const auto third = reader.readProcesses(currentDate());
     EXPECT_EQ(findPID(third, child.pid()), nullptr);
     // Other processes of the machine may come and go meanwhile: only the child's is checked.
-    EXPECT_FALSE(reader.keepsDirectoryOf(child.pid()));
-    EXPECT_LE(reader.keptDirectoryCount(), reader.cachedIdentityCount());
+    EXPECT_FALSE(reader.keepsFileOf(child.pid()));
+    EXPECT_LE(reader.keptFileCount(), reader.cachedIdentityCount());
 
     // Without a budget nothing is kept open, and the records are the same.
     SystemProcessMetricReader unkept;
     unkept.setDescriptorBudget(0);
     unkept.readProcesses(currentDate());
-    EXPECT_EQ(unkept.keptDirectoryCount(), 0u);
+    EXPECT_EQ(unkept.keptFileCount(), 0u);
     EXPECT_EQ(findPID(unkept.readProcesses(currentDate()), ::getpid())->identity,
               findPID(reader.readProcesses(currentDate()), ::getpid())->identity);
+}
+
+// Linux keeps 15 bytes of a name: a name of all 15 is the start of the file
+// name it was made from, and then the whole file name is shown.
+TEST_F(SystemProcessMetricReaderTest, NamesCutByTheKernelShowTheirFileName) {
+    struct Case {
+        std::string kernelName, executable, firstArgument, shown;
+    };
+    const std::string cjk = "a\xe9\xa1\xb9\xe7\x9b\xae\xe6\x9e\x84\xe5\xbb\xba\xe5\xb7\xa5\xe5\x85\xb7";  // a项目构建工具
+    const Case cases[] = {
+        {"gnome-terminal-", "/usr/libexec/gnome-terminal-server", "/usr/libexec/gnome-terminal-server",
+         "gnome-terminal-server"},
+        {"gnome-system-mo", "/usr/bin/gnome-system-monitor", "gnome-system-monitor", "gnome-system-monitor"},
+        // The executable first, then the first argument.
+        {"chrome_crashpad", "/opt/google/chrome/chrome_crashpad_handler", "/opt/google/chrome/chrome_crashpad_x",
+         "chrome_crashpad_handler"},
+        {"my-long-daemon-", "/usr/bin/python3.11", "/opt/tools/my-long-daemon-name", "my-long-daemon-name"},
+        {"my-long-daemon-", "/usr/bin/python3.11", "my-long-daemon-name", "my-long-daemon-name"},
+        // An executable replaced on disk since it started, as the link reads then.
+        {"gnome-terminal-", "/usr/libexec/gnome-terminal-server (deleted)", "", "gnome-terminal-server"},
+        {"memfd:sealed-a9", "/memfd:sealed-a9aca18e76d8 (deleted)", "", "memfd:sealed-a9aca18e76d8"},
+        // 15 bytes that begin neither file name, or a file name of 15 bytes itself.
+        {"renamed-worker1", "/usr/bin/node", "node", "renamed-worker1"},
+        {"exactly15chars_", "/usr/bin/exactly15chars_", "exactly15chars_", "exactly15chars_"},
+        {"gnome-terminal-", "/usr/bin/xterm", "", "gnome-terminal-"},
+        // Shorter names stay as they are, even before a longer file name.
+        {"python3", "/usr/bin/python3.11", "python3", "python3"},
+        {"gnome-terminal", "/usr/bin/gnome-terminal.real", "gnome-terminal.real", "gnome-terminal"},
+        {"bash", "/usr/bin/bash", "-bash", "bash"},
+        // No kernel name: the executable's file name.
+        {"", "/usr/local/bin/node", "node", "node"},
+        // Cut in the middle of a character: the bytes still begin the file name.
+        {cjk.substr(0, 15), "/opt/" + cjk, "", cjk},
+        {cjk.substr(0, 15), "/opt/other", "", cjk.substr(0, 13) + "\xef\xbf\xbd"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SystemProcessMetricReader::processName(c.kernelName, c.executable, c.firstArgument), c.shown)
+            << c.kernelName << " / " << c.executable << " / " << c.firstArgument;
+    }
+
+    // Every record of the reader shows it, kept or read alone.
+    ChangingTree tree;
+    tree.write("100/stat", "100 (gnome-terminal-) S 1 100 100 0 -1 4194560 500 0 0 0 250 50 0 0 20 0 1 0 12345 "
+                           "123456789 300 18446744073709551615 0 0 0 0 0 0 0 0 0 0 0 0 17 0 0 0 0 0 0");
+    tree.link("100/exe", "/usr/libexec/gnome-terminal-server");
+    SystemProcessMetricReader reader(ProcFsProcessReader(tree.root(), 100), 1000);
+    Date at = dateFromSecondsSince1970(1.7e9 + 500);
+    for (int read = 0; read < 3; ++read) {
+        const auto records = reader.readProcesses(at += Seconds(2));
+        const RawProcessMetric* process = findPID(records, 100);
+        ASSERT_NE(process, nullptr);
+        EXPECT_EQ(process->name, "gnome-terminal-server");
+    }
+    EXPECT_EQ(reader.readProcess(100, at)->name, "gnome-terminal-server");
+}
+
+// Each read takes every stat; memory, disk and owner only for a process that ran
+// (its processor time changed), for a new identity, or on its refresh. Kept files
+// or none, the records are the same.
+TEST_F(SystemProcessMetricReaderTest, IdleProcessesAreReadWhollyWhenTheyRunOrOnTheirRefresh) {
+    const std::string idleStat =
+        "100 (python3) S 1 100 100 0 -1 4194560 500 0 0 0 250 50 0 0 20 0 1 0 12345 123456789 300 "
+        "18446744073709551615 0 0 0 0 0 0 0 0 0 0 0 0 17 0 0 0 0 0 0";
+    struct Case {
+        const char* what;
+        std::string stat;
+        bool atOnce;
+    };
+    const Case cases[] = {
+        {"idle: memory and disk change, processor time does not", idleStat, false},
+        {"ran: processor time changed",
+         "100 (python3) R 1 100 100 0 -1 4194560 500 0 0 0 251 50 0 0 20 0 1 0 12345 123456789 300 "
+         "18446744073709551615 0 0 0 0 0 0 0 0 0 0 0 0 17 0 0 0 0 0 0",
+         true},
+        {"pid reused in place: another start, the same processor time",
+         "100 (python3) S 1 100 100 0 -1 4194560 500 0 0 0 250 50 0 0 20 0 1 0 54321 123456789 300 "
+         "18446744073709551615 0 0 0 0 0 0 0 0 0 0 0 0 17 0 0 0 0 0 0",
+         true},
+    };
+    const std::string changedStatus =
+        "Name:\tpython3\nUid:\t1000\t1000\t1000\t1000\nRssAnon:\t4096 kB\nVmSwap:\t0 kB\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChangingTree tree;
+        SystemProcessMetricReader kept(ProcFsProcessReader(tree.root(), 100), 1000);
+        SystemProcessMetricReader unkept(ProcFsProcessReader(tree.root(), 100), 1000);
+        SystemProcessMetricReader some(ProcFsProcessReader(tree.root(), 100), 1000);
+        unkept.setDescriptorBudget(0);
+        some.setDescriptorBudget(2);
+        Date at = dateFromSecondsSince1970(1.7e9 + 500);
+        const auto readBoth = [&] {
+            at += Seconds(2);
+            auto records = kept.readProcesses(at);
+            EXPECT_EQ(unkept.readProcesses(at), records);
+            EXPECT_EQ(some.readProcesses(at), records);
+            return records;
+        };
+        ASSERT_EQ(findPID(readBoth(), 100)->residentBytes, (2048u + 16u) * 1024);
+        EXPECT_TRUE(kept.keepsFileOf(100));
+        EXPECT_EQ(unkept.keptFileCount(), 0u);
+        EXPECT_EQ(some.keptFileCount(), 2u);
+
+        tree.write("100/status", changedStatus);
+        tree.write("100/io", "read_bytes: 5000\nwrite_bytes: 8192\n");
+        tree.write("100/stat", c.stat);
+        std::uint64_t reads = 0;
+        const RawProcessMetric* process = nullptr;
+        std::vector<RawProcessMetric> records;
+        while (reads < SystemProcessMetricReader::summaryRefreshTicks) {
+            ++reads;
+            records = readBoth();
+            process = findPID(records, 100);
+            ASSERT_NE(process, nullptr);
+            if (process->residentBytes == 4096u * 1024) break;
+        }
+        EXPECT_EQ(process->residentBytes, 4096u * 1024);
+        EXPECT_EQ(process->diskBytes, 5000u + 8192u);
+        if (c.atOnce) {
+            EXPECT_EQ(reads, 1u);
+        } else {
+            EXPECT_GT(reads, 1u) << "an idle process is not read whole every time";
+        }
+        // What the refresh gave is what a read of the process alone gives.
+        EXPECT_EQ(kept.readProcess(100, at), *process);
+    }
 }
 
 // The same machine read twice: the second read comes from a later tree.
