@@ -50,6 +50,7 @@ QuelvaraAppDelegate::QuelvaraAppDelegate(MainExecutor& executor, std::shared_ptr
             const std::string code = localeIdentifier(preferences_->interfaceLanguage());
             if (code != menuBarLanguage_) {
                 menuBarLanguage_ = code;
+                store_->refreshTexts();
                 rebuildMenuBar();
             }
         });

@@ -195,7 +195,7 @@ TEST_F(OverviewPresentationTest, EventRowsShowTheNewestThreeWithTimesInTheSystem
     for (std::size_t i = 0; i < incidents.size(); ++i) {
         incidents[i].id = "id-" + std::to_string(i);
         incidents[i].application = "App " + std::to_string(i);
-        incidents[i].detail = "detail " + std::to_string(i);
+        incidents[i].detail = {"detail " + std::to_string(i), std::nullopt, 1};
         incidents[i].startedAt = localFiveAfterTwo();
     }
     incidents[1].status = DashboardIncidentStatus::insufficientData;
