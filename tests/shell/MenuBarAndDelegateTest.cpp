@@ -15,6 +15,7 @@
 #include "shell/DashboardView.h"
 #include "shell/QuelvaraAppDelegate.h"
 #include "shell/QuelvaraMenuBar.h"
+#include "shell/common/OneLineLabel.h"
 
 namespace quelvara {
 namespace {
@@ -78,23 +79,32 @@ TEST_F(MenuBarTest, LabelMarkAndAccessibilityText) {
 
 TEST_F(MenuBarTest, ASourceNamedWithMarkupOrControlsIsShownAsPlainText) {
     auto high = presentation(MenuBarPresentationState::highLoad);
-    for (const std::string name : {"<h1>x</h1>", "<font color=white>hidden", "a\u202Eb", "tab\there"}) {
+    const std::string longName = "<b>" + std::string(80, 'w') + "</b> & <i>more</i>";
+    for (const std::string& name : {std::string("<h1>x</h1>"), std::string("<font color=white>hidden"),
+                                   std::string("a\u202Eb"), std::string("tab\there"), longName}) {
         high.primaryTask = MenuBarPresentationTask{name, "95%", "4 分钟"};
         QuelvaraMenuBarPanel panel(high, {}, {});
+        panel.show();
+        QApplication::processEvents();
         const QString expected = QString::fromStdString(displaySafeText(name));
         const QWidget* card = findNamed(panel, "menuBar-primary-task");
         ASSERT_NE(card, nullptr);
         EXPECT_EQ(card->accessibleName(), expected) << name;
-        const QLabel* shownName = nullptr;
+        const OneLineLabel* shownName = nullptr;
         for (const QLabel* label : card->findChildren<QLabel*>()) {
             EXPECT_EQ(label->textFormat(), Qt::PlainText) << name;
-            if (!label->toolTip().isEmpty()) shownName = label;
+            if (label->text() == expected) shownName = qobject_cast<const OneLineLabel*>(label);
         }
         ASSERT_NE(shownName, nullptr) << name;
-        EXPECT_EQ(shownName->text(), expected) << name;
-        // The tooltip guesses its format; as rendered it reads exactly as the name.
+        // Cut only when too long for the card; then the tooltip, as rendered, reads exactly as the name.
+        EXPECT_EQ(shownName->isElided(), name == longName) << name;
+        if (name != longName) {
+            EXPECT_TRUE(shownName->elisionToolTip().isEmpty()) << name;
+            continue;
+        }
+        EXPECT_LE(shownName->geometry().right(), card->width());
         QTextDocument rendered;
-        rendered.setHtml(shownName->toolTip());
+        rendered.setHtml(shownName->elisionToolTip());
         EXPECT_EQ(rendered.toPlainText(), expected) << name;
     }
 }
