@@ -14,6 +14,7 @@
 #include "diagnosis/DashboardStore.h"
 #include "pages/monitoring/DataSourceDetailsView.h"
 #include "services/Localization.h"
+#include "shell/QuelvaraVersion.h"
 #include "shell/SettingsComponents.h"
 #include "shell/common/DashboardConfirmation.h"
 #include "shell/common/DashboardFont.h"
@@ -241,7 +242,9 @@ void SettingsView::buildPage() {
     footer->setFixedHeight(36);
     auto* footerRow = new QHBoxLayout(footer);
     footerRow->setContentsMargins(0, 0, 0, 0);
-    footerRow->addWidget(plainLabel(localizedQString("Quelvara 1.0 · Linux"), 11, QFont::Normal, DashboardPalette::tertiaryText));
+    footer_ = plainLabel(toQString(versionLine()), 11, QFont::Normal, DashboardPalette::tertiaryText);
+    footer_->setObjectName(QStringLiteral("settings-version"));
+    footerRow->addWidget(footer_);
     footerRow->addStretch(1);
     restoreButton_ = new PlainTextButton(localizedQString("恢复默认设置"), DashboardPalette::accent);
     connect(restoreButton_, &QAbstractButton::clicked, this, &SettingsView::restoreDefaults);
@@ -266,6 +269,10 @@ void SettingsView::refreshPreferences() {
     intervalMenu_->updateGeometry();
     languageMenu_->setText(toQString(languageTitle(preferences_.interfaceLanguage())));
     languageMenu_->updateGeometry();
+}
+
+std::string SettingsView::versionLine() {
+    return localizedFormat("Quelvara %@ · Linux", {std::string(kQuelvaraVersion)});
 }
 
 std::string SettingsView::samplingIntervalTitle(MonitoringInterval interval) {

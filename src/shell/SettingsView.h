@@ -11,6 +11,7 @@
 class QAbstractButton;
 class QDialog;
 class QFrame;
+class QLabel;
 class QMessageBox;
 
 namespace quelvara {
@@ -37,6 +38,8 @@ public:
     void restoreDefaults();
 
     static std::string samplingIntervalTitle(MonitoringInterval interval);
+    // "Quelvara 0.1.0 · Linux": the version of this build.
+    static std::string versionLine();
     static std::string languageTitle(AppLanguage language);
 
     // What is shown; each goes back to false when its element is dismissed.
@@ -53,6 +56,7 @@ public:
     // The controls, for the window's keyboard and for tests.
     QAbstractButton* clearHistoryButton() const { return clearButton_; }
     QAbstractButton* restoreDefaultsButton() const { return restoreButton_; }
+    QLabel* versionLabel() const { return footer_; }
 
 protected:
     void layoutChanged() override;
@@ -85,6 +89,7 @@ private:
     SettingsMenuValue* languageMenu_ = nullptr;
     QAbstractButton* clearButton_ = nullptr;
     QAbstractButton* restoreButton_ = nullptr;
+    QLabel* footer_ = nullptr;
     DashboardConfirmation* clearAlert_ = nullptr;
     QDialog* sheet_ = nullptr;
     QFrame* popover_ = nullptr;

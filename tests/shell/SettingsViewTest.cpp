@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
+#include <fstream>
+#include <string>
 
 #include "AppTestSupport.h"
 #include "pages/monitoring/DataSourceDetailsView.h"
@@ -53,6 +55,25 @@ TEST_F(SettingsViewTest, ControlsCarryTheirIdentifiersAndShowThePreferences) {
     EXPECT_EQ(findNamed<QAbstractButton>(*page, "settings-sampling-interval")->text(), QStringLiteral("5 秒"));
     EXPECT_EQ(findNamed<QAbstractButton>(*page, "settings-language-picker")->text(), QStringLiteral("简体中文"));
     EXPECT_TRUE(findNamed<QAbstractButton>(*page, "settings-monitor-at-launch")->isChecked());
+}
+
+// The project's version as CMake knows it, from this build's cache.
+std::string buildProjectVersion() {
+    std::ifstream cache(std::string(QUELVARA_BINARY_DIR) + "/CMakeCache.txt");
+    const std::string prefix = "CMAKE_PROJECT_VERSION:STATIC=";
+    for (std::string line; std::getline(cache, line);) {
+        if (line.starts_with(prefix)) return line.substr(prefix.size());
+    }
+    return {};
+}
+
+TEST_F(SettingsViewTest, TheVersionLineNamesThisBuildsVersion) {
+    const std::string version = buildProjectVersion();
+    ASSERT_FALSE(version.empty());
+    auto page = makePage();
+    EXPECT_EQ(page->versionLabel()->text().toStdString(), "Quelvara " + version + " · Linux");
+    chooseLanguage("en");
+    EXPECT_EQ(SettingsView::versionLine(), "Quelvara " + version + " · Linux");
 }
 
 TEST_F(SettingsViewTest, MenuTexts) {
