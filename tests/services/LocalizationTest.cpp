@@ -150,8 +150,10 @@ public:
         ++reads;
         return values.string(key);
     }
-    void setString(std::string_view key, std::string value) override { values.setString(key, std::move(value)); }
-    void remove(std::string_view key) override { values.remove(key); }
+    PreferenceWriteResult setString(std::string_view key, std::string value) override {
+        return values.setString(key, std::move(value));
+    }
+    PreferenceWriteResult remove(std::string_view key) override { return values.remove(key); }
     std::optional<std::uint64_t> revision() const override { return values.revision(); }
     InMemoryUserDefaults values;
     mutable std::atomic<int> reads{0};
