@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -221,6 +224,25 @@ TEST_F(DelegateTest, ATrayHostThatStartsLaterGetsTheIconAndClosingTheWindowNoLon
     QApplication::setQuitOnLastWindowClosed(true);
 }
 
+// A size far beyond the screen gives a window within its available area (or the
+// minimum, on a screen smaller than that) that starts on the screen, its title bar
+// inside the area.
+TEST_F(DelegateTest, AWindowLargerThanTheScreenIsKeptOnIt) {
+    defaults->setBoolean("monitorAtLaunch", false);
+    auto delegate = makeDelegate({"quelvara", "--dashboard-size", "100000", "100000"});
+    delegate->applicationDidFinishLaunching();
+    DashboardView* window = delegate->dashboardWindow();
+    ASSERT_NE(window, nullptr);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(window->size(), QSize(std::max(area.width(), 960), std::max(area.height(), 640)));
+    EXPECT_TRUE(area.contains(window->frameGeometry().topLeft())) << window->frameGeometry().x() << ","
+                                                                  << window->frameGeometry().y();
+    if (area.width() >= 960 && area.height() >= 640) {
+        EXPECT_TRUE(area.contains(window->frameGeometry()));
+    }
+    delegate->applicationWillTerminate();
+}
+
 TEST_F(DelegateTest, OneWindowShownAgainOnThePageItHad) {
     defaults->setBoolean("monitorAtLaunch", false);
     auto delegate = makeDelegate({"quelvara", "--dashboard-page", "settings", "--dashboard-size", "1200", "800"});
@@ -233,7 +255,9 @@ TEST_F(DelegateTest, OneWindowShownAgainOnThePageItHad) {
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quelvara"));
-    EXPECT_EQ(window->size(), QSize(1200, 800));
+    // The size asked for, within the offscreen platform's screen (never below the minimum).
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(window->size(), QSize(std::max(std::min(1200, area.width()), 960), std::max(std::min(800, area.height()), 640)));
     EXPECT_EQ(window->minimumSize(), QSize(960, 640));
     EXPECT_EQ(window->selectedSection(), DashboardSection::settings);
     EXPECT_NE(findNamed(*window, "page-settings"), nullptr);
