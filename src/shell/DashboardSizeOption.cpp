@@ -81,7 +81,10 @@ std::vector<std::string> launchOptionNotices(const std::vector<std::string>& arg
                           " by " +
                           std::to_string(static_cast<int>(std::min(screenAvailableSize->height, kMaximumDashboardSide))) +
                           "; using " + std::to_string(static_cast<int>(used.width)) + " by " +
-                          std::to_string(static_cast<int>(used.height)));
+                          std::to_string(static_cast<int>(used.height)) +
+                          (used.width > screenAvailableSize->width || used.height > screenAvailableSize->height
+                               ? ", the window's smallest size"
+                               : ""));
     } else if (size.lowered) {
         const int side = static_cast<int>(kMaximumDashboardSide);
         notices.push_back("quelvara: --dashboard-size " + quoted(*(sizeOption + 1)) + " " + quoted(*(sizeOption + 2)) +

@@ -159,6 +159,9 @@ TEST(DashboardSizeOption, AnIgnoredOrLoweredValueGetsOneLineOnStandardError) {
               std::vector<std::string>{"quelvara: --dashboard-size \"100000\" \"100000\" is larger than the screen's "
                                        "available area of 1600 by 1000; using 1600 by 1000"});
     EXPECT_EQ(launchOptionNotices(with({"--dashboard-size", "1200", "800"}), screen), std::vector<std::string>{});
+    EXPECT_EQ(launchOptionNotices(with({"--dashboard-size", "1e300", "800"}), DashboardContentSize{800, 800}),
+              std::vector<std::string>{"quelvara: --dashboard-size \"1e300\" \"800\" is larger than the screen's "
+                                       "available area of 800 by 800; using 960 by 800, the window's smallest size"});
     EXPECT_EQ(launchOptionNotices(with({"--dashboard-size", "800", "500"}), DashboardContentSize{800, 600}),
               std::vector<std::string>{}) << "the minimum, as intended";
 }
