@@ -21,8 +21,30 @@ DashboardIncidentPoint::DashboardIncidentPoint(const SystemMetricSample& sample)
       temperature(sample.temperatureCelsius.optionalValue()),
       fanRPM(sample.fanRPM.optionalValue()) {}
 
+std::string DashboardIncidentDetail::text() const {
+    return TaskClassification::detailLine(command, project, processCount);
+}
+
+std::string DashboardIncidentAction::text() const {
+    switch (kind) {
+        case Kind::endChildProcess:
+            return localizedFormat("结束 %@ 子进程", {name});
+        case Kind::endBuild:
+            return localizedFormat("结束 %@ 构建", {name});
+        case Kind::endTask:
+            break;
+    }
+    return localizedFormat("结束 %@ 任务", {name});
+}
+
 DashboardIncidentSource DashboardIncidentSource::from(const DashboardTask& task) {
-    return {task.application, task.detail, task.cpu, task.kind == TaskKind::build};
+    // The detail line is made of the target's command and project and the number of
+    // processes; without a target row the line as it reads now stands for the command.
+    DashboardIncidentDetail detail{task.detail, std::nullopt, 1};
+    if (const DashboardProcessNode* target = task.targetNode()) {
+        detail = {target->command, target->project, static_cast<std::size_t>(std::max(task.relatedProcessCount, 0))};
+    }
+    return {task.application, std::move(detail), task.cpu, task.kind == TaskKind::build};
 }
 
 DashboardIncidentTracker::DashboardIncidentTracker()
@@ -84,7 +106,7 @@ void DashboardIncidentTracker::recordTermination(const DashboardIncidentSource& 
                                                  const SystemMetricSample* sample) {
     if (!activeIncidentIndex() && sample != nullptr) openIncident(*sample, task);
     if (const auto index = activeIncidentIndex()) {
-        incidents_[*index].action = actionText(task, processName);
+        incidents_[*index].action = action(task, processName);
         incidents_[*index].actionAt = at;
     }
 }
@@ -117,11 +139,11 @@ void DashboardIncidentTracker::recordRecovery(DashboardRecoveryState state, Date
     activeIncidentID_.reset();
 }
 
-std::string DashboardIncidentTracker::actionText(const DashboardIncidentSource& task,
-                                                 const std::optional<std::string>& processName) {
-    if (processName) return localizedFormat("结束 %@ 子进程", {*processName});
-    if (task.isBuild) return localizedFormat("结束 %@ 构建", {task.application});
-    return localizedFormat("结束 %@ 任务", {task.application});
+DashboardIncidentAction DashboardIncidentTracker::action(const DashboardIncidentSource& task,
+                                                         const std::optional<std::string>& processName) {
+    if (processName) return {DashboardIncidentAction::Kind::endChildProcess, *processName};
+    if (task.isBuild) return {DashboardIncidentAction::Kind::endBuild, task.application};
+    return {DashboardIncidentAction::Kind::endTask, task.application};
 }
 
 }  // namespace quelvara

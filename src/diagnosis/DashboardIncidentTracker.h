@@ -32,16 +32,41 @@ struct DashboardIncidentPoint {
     bool operator==(const DashboardIncidentPoint&) const = default;
 };
 
+// The source's detail line as it was when the incident opened, kept as its parts:
+// an incident outlives a change of language, and its texts are written in the
+// language of the moment they are shown.
+struct DashboardIncidentDetail {
+    std::string command;  // the target's command summary
+    std::optional<std::string> project;
+    std::size_t processCount = 1;
+
+    // "command · project", "command · N 个进程" or the command alone, as the source's
+    // detail line reads.
+    std::string text() const;
+    bool operator==(const DashboardIncidentDetail&) const = default;
+};
+
+// The end-process action taken during an incident: what it was, not its text.
+struct DashboardIncidentAction {
+    enum class Kind { endTask, endBuild, endChildProcess };
+    Kind kind = Kind::endTask;
+    std::string name;  // the source's application, or the name of the ended child process
+
+    // "结束 %@ 任务", "结束 %@ 构建" or "结束 %@ 子进程", looked up now.
+    std::string text() const;
+    bool operator==(const DashboardIncidentAction&) const = default;
+};
+
 struct DashboardIncident {
     DashboardIncidentID id;
     Date startedAt{};
     std::optional<Date> endedAt;
     std::string application;
-    std::string detail;
+    DashboardIncidentDetail detail;
     double peakCPU = 0;
     std::optional<double> peakTemperature;
     DashboardIncidentStatus status = DashboardIncidentStatus::observing;
-    std::optional<std::string> action;
+    std::optional<DashboardIncidentAction> action;
     std::optional<Date> actionAt;
     std::vector<DashboardIncidentPoint> points;  // oldest first, every sample while open
 
@@ -51,7 +76,7 @@ struct DashboardIncident {
 // What an incident keeps of the load source that was on top when it opened.
 struct DashboardIncidentSource {
     std::string application;
-    std::string detail;
+    DashboardIncidentDetail detail;
     double cpu = 0;        // summed per-core percentages of the source
     bool isBuild = false;  // the source was classified as a build
     bool operator==(const DashboardIncidentSource&) const = default;
@@ -87,7 +112,14 @@ public:
     void recordRecovery(DashboardRecoveryState state, Date at);
 
     void extendIncident(std::size_t index, const SystemMetricSample& sample);
-    static std::string actionText(const DashboardIncidentSource& task, const std::optional<std::string>& processName);
+    // The action of ending `processName` (a process other than the source's target)
+    // or, without one, the source's target itself.
+    static DashboardIncidentAction action(const DashboardIncidentSource& task,
+                                          const std::optional<std::string>& processName);
+    // Its text in the language chosen now.
+    static std::string actionText(const DashboardIncidentSource& task, const std::optional<std::string>& processName) {
+        return action(task, processName).text();
+    }
 
 private:
     void openIncident(const SystemMetricSample& sample, const DashboardIncidentSource& task);

@@ -23,8 +23,10 @@ DashboardTerminationStatus statusFor(const DashboardPendingTermination& request,
                                       phase};
 }
 
-std::string processText(std::string_view format, const DashboardPendingTermination& request) {
-    return localizedFormat(format, {request.process.name});
+DashboardTerminationMessage messageFor(const DashboardPendingTermination& request,
+                                       DashboardTerminationMessage::Kind kind,
+                                       ProcessTerminationResult result = {}) {
+    return {kind, request.process.name, request.mode, result};
 }
 
 bool isForced(const DashboardPendingTermination& request) {
@@ -77,7 +79,7 @@ void DashboardStore::setRecoveryState(DashboardRecoveryState value) {
 void DashboardStore::setRecoveryContext(std::optional<DashboardRecoveryContext> value) {
     assignObserved(recoveryContext_, std::move(value), registrar_, Property::recoveryContext);
 }
-void DashboardStore::setTerminationMessage(std::optional<std::string> value) {
+void DashboardStore::setTerminationMessage(std::optional<DashboardTerminationMessage> value) {
     assignObserved(terminationMessage_, std::move(value), registrar_, Property::terminationMessage);
 }
 void DashboardStore::setLatestSystemSample(std::optional<SystemMetricSample> value) {
@@ -238,14 +240,7 @@ void DashboardStore::handle(SystemMetricSample incoming) {
         registrar_.notify(Property::allTasks);
     }
     // 11. Live tasks.
-    const std::size_t liveCount = std::min(allTasks_.size(), liveTaskCount);
-    const bool liveChanged = liveTasks_.size() != liveCount ||
-                             !std::equal(liveTasks_.begin(), liveTasks_.end(), allTasks_.begin());
-    if (liveChanged) {
-        liveTasks_.resize(liveCount);
-        std::copy(allTasks_.begin(), allTasks_.begin() + static_cast<std::ptrdiff_t>(liveCount), liveTasks_.begin());
-        registrar_.notify(Property::liveTasks);
-    }
+    updateLiveTasks();
     // 12. Selection.
     repairSelection(fallbackTaskID);
     // 13. Menu-bar abnormal start.
@@ -262,6 +257,24 @@ void DashboardStore::handle(SystemMetricSample incoming) {
         incidentTracker_.recordRecovery(*outcome, sample.timestamp);
     }
     publishIncidents();
+}
+
+void DashboardStore::updateLiveTasks() {
+    const std::size_t liveCount = std::min(allTasks_.size(), liveTaskCount);
+    const bool liveChanged = liveTasks_.size() != liveCount ||
+                             !std::equal(liveTasks_.begin(), liveTasks_.end(), allTasks_.begin());
+    if (liveChanged) {
+        liveTasks_.resize(liveCount);
+        std::copy(allTasks_.begin(), allTasks_.begin() + static_cast<std::ptrdiff_t>(liveCount), liveTasks_.begin());
+        registrar_.notify(Property::liveTasks);
+    }
+}
+
+void DashboardStore::refreshTexts() {
+    if (allTasks_.empty() || interfaceLanguageCode() == taskMemoLanguage_) return;
+    // `recycledLoads_` still holds the sources the tasks were made of, in their order.
+    if (assignTasks(recycledLoads_)) registrar_.notify(Property::allTasks);
+    updateLiveTasks();
 }
 
 bool DashboardStore::assignTasks(const std::vector<ApplicationLoad>& loads) {
@@ -525,15 +538,14 @@ void DashboardStore::runTermination(const DashboardPendingTermination& request, 
     const ProcessTerminationResult result = terminationController_.terminate(target, request.mode);
     if (result.kind != ProcessTerminationResult::Kind::signalSent) {
         setTerminationStatus(statusFor(request, DashboardTerminationPhase::failed));
-        setTerminationMessage(request.process.name + "：" + result.message());
+        setTerminationMessage(messageFor(request, DashboardTerminationMessage::Kind::notSent, result));
         recordTerminationFailure(request);
         return;
     }
     setTerminationStatus(statusFor(request, DashboardTerminationPhase::verifying));
     // A recovery check of an earlier attempt stops; its state stays until this one ends.
     recoveryEvaluator_.reset();
-    setTerminationMessage(processText(isForced(request) ? "%@：正在确认强制结束结果…" : "%@：已发送退出请求，正在确认…",
-                                      request));
+    setTerminationMessage(messageFor(request, DashboardTerminationMessage::Kind::confirming));
     std::weak_ptr<Liveness> alive = liveness_;
     // The checks run as later main-thread jobs; samples keep being handled in between.
     terminationController_.waitForExit(target, executor_, [this, alive, request, baseline](bool stillRunning) {
@@ -551,7 +563,7 @@ void DashboardStore::runTermination(const DashboardPendingTermination& request, 
 void DashboardStore::handleProcessExited(const DashboardPendingTermination& request,
                                          const std::optional<SystemMetricSample>& baseline) {
     setTerminationStatus(statusFor(request, DashboardTerminationPhase::exited));
-    setTerminationMessage(processText(isForced(request) ? "%@：进程已强制结束。" : "%@：进程已结束。", request));
+    setTerminationMessage(messageFor(request, DashboardTerminationMessage::Kind::exited));
     if (!baseline) {
         setRecoveryState(DashboardRecoveryState::insufficientData);
         return;
@@ -569,8 +581,7 @@ void DashboardStore::handleProcessExited(const DashboardPendingTermination& requ
 void DashboardStore::handleProcessStillRunning(const DashboardPendingTermination& request) {
     setTerminationStatus(statusFor(request, isForced(request) ? DashboardTerminationPhase::failed
                                                               : DashboardTerminationPhase::unresponsive));
-    setTerminationMessage(processText(isForced(request) ? "%@：强制结束后进程仍在运行。" : "%@：进程仍在运行，可尝试强制结束。",
-                                      request));
+    setTerminationMessage(messageFor(request, DashboardTerminationMessage::Kind::stillRunning));
     recordTerminationFailure(request);
 }
 

@@ -77,7 +77,10 @@ public:
     const std::optional<DashboardTerminationStatus>& terminationStatus() const { return terminationStatus_; }
     DashboardRecoveryState recoveryState() const { return recoveryState_; }
     const std::optional<DashboardRecoveryContext>& recoveryContext() const { return recoveryContext_; }
-    const std::optional<std::string>& terminationMessage() const { return terminationMessage_; }
+    // The flow's last sentence, written in the language chosen now.
+    std::optional<std::string> terminationMessage() const {
+        return terminationMessage_ ? std::optional<std::string>(terminationMessage_->text()) : std::nullopt;
+    }
     const std::optional<SystemMetricSample>& latestSystemSample() const { return latestSystemSample_; }
     // Past samples keep no process list; only `latestSystemSample` has one.
     const MetricSampleHistory& sampleHistory() const { return sampleHistory_; }
@@ -115,6 +118,11 @@ public:
 
     // The per-sample tick.
     void handle(SystemMetricSample sample);
+    // After a change of interface language: the tasks' texts are made again in the
+    // new language from the sources of the last tick (nothing else changes), so that
+    // no page shows texts of the old language until the next sample. Nothing happens
+    // when the tasks are already in the language chosen now.
+    void refreshTexts();
     void recordSourceUpdates(const SystemMetricSample& sample);
     void updateMenuBarAbnormalStart(const SystemMetricSample& sample);
 
@@ -169,7 +177,7 @@ private:
     void setTerminationStatus(std::optional<DashboardTerminationStatus> value);
     void setRecoveryState(DashboardRecoveryState value);
     void setRecoveryContext(std::optional<DashboardRecoveryContext> value);
-    void setTerminationMessage(std::optional<std::string> value);
+    void setTerminationMessage(std::optional<DashboardTerminationMessage> value);
     void setLatestSystemSample(std::optional<SystemMetricSample> value);
     void setIncidents(std::vector<DashboardIncident> value);
     void publishIncidents();
@@ -177,6 +185,7 @@ private:
     void rebuildTerminationTargets(const SystemMetricSample& sample);
     // Makes `allTasks_` the tasks of `loads`; true when that changed it.
     bool assignTasks(const std::vector<ApplicationLoad>& loads);
+    void updateLiveTasks();
     // `fallbackTaskID`: the first raw load with a positive score, or "".
     void repairSelection(const std::string& fallbackTaskID);
     const DashboardTask* selectedTask() const;
@@ -203,7 +212,7 @@ private:
     std::optional<DashboardTerminationStatus> terminationStatus_;
     DashboardRecoveryState recoveryState_ = DashboardRecoveryState::idle;
     std::optional<DashboardRecoveryContext> recoveryContext_;
-    std::optional<std::string> terminationMessage_;
+    std::optional<DashboardTerminationMessage> terminationMessage_;
     std::optional<SystemMetricSample> latestSystemSample_;
     MetricSampleHistory sampleHistory_{Seconds(3600)};
     std::vector<DashboardIncident> incidents_;

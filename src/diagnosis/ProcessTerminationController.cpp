@@ -172,6 +172,22 @@ std::function<void()> ProcessTerminationController::waitForExit(const ProcessTer
     };
 }
 
+std::string DashboardTerminationMessage::text() const {
+    const bool forced = mode == ProcessTerminationSignal::forced;
+    switch (kind) {
+        case Kind::confirming:
+            return localizedFormat(forced ? "%@：正在确认强制结束结果…" : "%@：已发送退出请求，正在确认…", {processName});
+        case Kind::exited:
+            return localizedFormat(forced ? "%@：进程已强制结束。" : "%@：进程已结束。", {processName});
+        case Kind::stillRunning:
+            return localizedFormat(forced ? "%@：强制结束后进程仍在运行。" : "%@：进程仍在运行，可尝试强制结束。",
+                                   {processName});
+        case Kind::notSent:
+            break;
+    }
+    return processName + "：" + result.message();
+}
+
 std::string ProcessTerminationResult::message() const {
     switch (kind) {
         case Kind::signalSent:

@@ -65,6 +65,21 @@ struct DashboardTerminationStatus {
     bool operator==(const DashboardTerminationStatus&) const = default;
 };
 
+// What the end-process flow last said about an attempt: its step, the process and
+// the outcome, kept as values so that the sentence is written in the language of
+// the moment it is shown.
+struct DashboardTerminationMessage {
+    enum class Kind { confirming, exited, stillRunning, notSent };
+    Kind kind = Kind::confirming;
+    std::string processName;
+    ProcessTerminationSignal mode = ProcessTerminationSignal::graceful;
+    ProcessTerminationResult result;  // notSent: the controller's answer
+
+    // "%@：已发送退出请求，正在确认…" and the others, or the name, "：" and the result's sentence.
+    std::string text() const;
+    bool operator==(const DashboardTerminationMessage&) const = default;
+};
+
 // Whose processes count as root's own. Under root every daemon runs under the current user's
 // id, so only processes of the program's own login session are the user's; every other one is
 // a system process. The audit session is used because the kernel assigns it at login, every

@@ -28,10 +28,8 @@ constexpr std::array<std::string_view, 5> kThermalRaw{"nominal", "fair", "seriou
 
 std::string_view rawValue(SystemThermalState state) { return kThermalRaw[static_cast<std::size_t>(state)]; }
 
-const BatteryPowerReadings& BatteryPowerReadings::waitingForFirstRead() {
-    static const BatteryPowerReadings placeholder{BatteryPresence::unknown(localized("等待首次电池读取")), {}, {}, {}, {},
-                                                  std::nullopt};
-    return placeholder;
+BatteryPowerReadings BatteryPowerReadings::waitingForFirstRead() {
+    return {BatteryPresence::unknown(localized("等待首次电池读取")), {}, {}, {}, {}, std::nullopt};
 }
 
 }  // namespace quelvara

@@ -54,8 +54,9 @@ struct BatteryPowerReadings {
     SensorReading<int> timeRemainingMinutes;
     std::optional<Date> sampledAt;
 
-    // Stands in until the battery has been read; made once, at first use.
-    static const BatteryPowerReadings& waitingForFirstRead();
+    // Stands in until the battery has been read; made at each call, so that its
+    // message is in the language chosen at that moment.
+    static BatteryPowerReadings waitingForFirstRead();
     bool operator==(const BatteryPowerReadings&) const = default;
 };
 

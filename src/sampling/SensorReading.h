@@ -32,6 +32,8 @@ public:
     SensorReadingState state() const { return state_; }
     bool isAvailable() const { return state_ == SensorReadingState::available; }
     bool isWarmingUp() const { return state_ == SensorReadingState::warmingUp; }
+    // Unsupported, permission denied or temporarily unavailable.
+    bool hasFailed() const { return !isAvailable() && !isWarmingUp(); }
 
     // The value of an available reading, else null.
     const Value* value() const { return value_ ? &*value_ : nullptr; }

@@ -13,25 +13,34 @@ AppPreferences::AppPreferences(std::shared_ptr<UserDefaults> defaults) : default
     }
 }
 
-void AppPreferences::setMonitorAtLaunch(bool value) {
-    const bool changed = value != monitorAtLaunch_;
-    monitorAtLaunch_ = value;
-    defaults_->setBoolean(monitorAtLaunchKey, value);
-    if (changed) registrar_.notify(monitorAtLaunchKey);
+namespace {
+
+// Stores `value` when the write was saved, and tells the readers when it changed.
+template <class Value>
+PreferenceWriteResult assign(Value& stored, Value value, PreferenceWriteResult written, ObservationRegistrar& registrar,
+                             std::string_view key) {
+    if (!written.saved()) return written;
+    const bool changed = value != stored;
+    stored = value;
+    if (changed) registrar.notify(key);
+    return written;
 }
 
-void AppPreferences::setMonitoringInterval(MonitoringInterval value) {
-    const bool changed = value != monitoringInterval_;
-    monitoringInterval_ = value;
-    defaults_->setString(monitoringIntervalKey, std::string(rawValue(value)));
-    if (changed) registrar_.notify(monitoringIntervalKey);
+}  // namespace
+
+PreferenceWriteResult AppPreferences::setMonitorAtLaunch(bool value) {
+    return assign(monitorAtLaunch_, value, defaults_->setBoolean(monitorAtLaunchKey, value), registrar_,
+                  monitorAtLaunchKey);
 }
 
-void AppPreferences::setInterfaceLanguage(AppLanguage value) {
-    const bool changed = value != interfaceLanguage_;
-    interfaceLanguage_ = value;
-    defaults_->setString(interfaceLanguageKey, std::string(rawValue(value)));
-    if (changed) registrar_.notify(interfaceLanguageKey);
+PreferenceWriteResult AppPreferences::setMonitoringInterval(MonitoringInterval value) {
+    return assign(monitoringInterval_, value, defaults_->setString(monitoringIntervalKey, std::string(rawValue(value))),
+                  registrar_, monitoringIntervalKey);
+}
+
+PreferenceWriteResult AppPreferences::setInterfaceLanguage(AppLanguage value) {
+    return assign(interfaceLanguage_, value, defaults_->setString(interfaceLanguageKey, std::string(rawValue(value))),
+                  registrar_, interfaceLanguageKey);
 }
 
 }  // namespace quelvara

@@ -13,7 +13,9 @@ namespace quelvara {
 // The program's three stored settings. Read once at creation; every assignment
 // is written through to the defaults, and observers hear only of real changes,
 // with the property name ("monitorAtLaunch", "monitoringInterval",
-// "interfaceLanguage", the same as the stored keys). Main thread only.
+// "interfaceLanguage", the same as the stored keys). An assignment whose write is
+// not saved changes nothing (the value stays the one in effect, the one the next
+// start reads) and its result says why. Main thread only.
 class AppPreferences {
 public:
     static constexpr std::string_view monitorAtLaunchKey = "monitorAtLaunch";
@@ -25,13 +27,13 @@ public:
     UserDefaults& defaults() const { return *defaults_; }
 
     bool monitorAtLaunch() const { return monitorAtLaunch_; }
-    void setMonitorAtLaunch(bool value);
+    PreferenceWriteResult setMonitorAtLaunch(bool value);
 
     MonitoringInterval monitoringInterval() const { return monitoringInterval_; }
-    void setMonitoringInterval(MonitoringInterval value);
+    PreferenceWriteResult setMonitoringInterval(MonitoringInterval value);
 
     AppLanguage interfaceLanguage() const { return interfaceLanguage_; }
-    void setInterfaceLanguage(AppLanguage value);
+    PreferenceWriteResult setInterfaceLanguage(AppLanguage value);
 
     ObservationRegistrar::Token observe(ObservationRegistrar::Observer observer) {
         return registrar_.observe(std::move(observer));

@@ -118,9 +118,7 @@ std::shared_ptr<const StringsTable> loadTables(const std::filesystem::path& fold
         if (!table) {
             continue;
         }
-        for (auto& [key, value] : *table) {
-            merged->insert_or_assign(key, std::move(value));
-        }
+        merged->merge(std::move(*table));
     }
     return merged;
 }
@@ -221,17 +219,85 @@ std::vector<PlaceholderKind> placeholderKinds(const std::vector<FormatPiece>& pi
 
 std::vector<PlaceholderKind> placeholderKinds(std::string_view format) { return placeholderKinds(parseFormat(format)); }
 
-// The translation of `key` if its placeholders are the key's own, else the key.
-std::shared_ptr<const ParsedFormat> resolveFormat(std::string_view key, const StringsTable* table) {
+// A format text of one language with its count forms: each form's categories
+// stand for the whole-number placeholders of the key, in order.
+struct ResolvedFormat {
+    struct Form {
+        std::vector<std::string> categories;
+        std::size_t specific = 0;  // how many categories are not "*"
+        ParsedFormat format;
+        explicit Form(const PluralForm& form) : categories(form.categories), format(form.text) {
+            specific = static_cast<std::size_t>(
+                std::count_if(categories.begin(), categories.end(), [](const std::string& c) { return c != "*"; }));
+        }
+    };
+    explicit ResolvedFormat(std::string text) : plain(std::move(text)) {}
+
+    ParsedFormat plain;
+    std::vector<std::unique_ptr<Form>> forms;
+    // Where the whole-number placeholders of the key take their arguments.
+    std::vector<std::size_t> countArguments;
+};
+
+// The translation of `key` if its placeholders are the key's own, else the key;
+// with it the count forms whose placeholders are the key's own and that name one
+// category per whole-number placeholder.
+std::shared_ptr<const ResolvedFormat> resolveFormat(std::string_view key, const StringsTable* table) {
+    const std::vector<PlaceholderKind> keyKinds = placeholderKinds(key);
+    std::shared_ptr<ResolvedFormat> resolved;
     if (table != nullptr) {
-        if (const auto found = table->find(key); found != table->end()) {
-            auto translated = std::make_shared<const ParsedFormat>(found->second);
-            if (placeholderKinds(translated->pieces) == placeholderKinds(key)) {
-                return translated;
+        if (const auto found = table->texts.find(key); found != table->texts.end()) {
+            auto translated = std::make_shared<ResolvedFormat>(found->second);
+            if (placeholderKinds(translated->plain.pieces) == keyKinds) resolved = std::move(translated);
+        }
+    }
+    if (!resolved) resolved = std::make_shared<ResolvedFormat>(std::string(key));
+    for (std::size_t i = 0; i < keyKinds.size(); ++i) {
+        if (keyKinds[i] == PlaceholderKind::whole) resolved->countArguments.push_back(i);
+    }
+    if (table != nullptr) {
+        if (const auto found = table->plurals.find(key); found != table->plurals.end()) {
+            for (const PluralForm& form : found->second) {
+                if (form.categories.size() != resolved->countArguments.size()) continue;
+                auto parsed = std::make_unique<ResolvedFormat::Form>(form);
+                if (placeholderKinds(parsed->format.pieces) == keyKinds) resolved->forms.push_back(std::move(parsed));
             }
         }
     }
-    return std::make_shared<const ParsedFormat>(std::string(key));
+    return resolved;
+}
+
+// The count an argument shows: a whole number as written, a number rounded the
+// way "%d" writes it; text counts as no number.
+std::optional<std::int64_t> countOf(const FormatArgument& argument) {
+    if (const auto* whole = std::get_if<std::int64_t>(&argument)) return *whole;
+    if (const auto* number = std::get_if<double>(&argument)) {
+        if (std::isfinite(*number)) return roundHalfAwayFromZero(*number);
+    }
+    return std::nullopt;
+}
+
+// The form for the counts of `arguments`: of the forms whose every category holds,
+// the one naming the most counts (the first of equals); else the plain text.
+const ParsedFormat& chooseForm(const ResolvedFormat& resolved, const std::vector<FormatArgument>& arguments,
+                               std::string_view code) {
+    if (resolved.forms.empty()) return resolved.plain;
+    std::vector<std::string_view> categories;
+    categories.reserve(resolved.countArguments.size());
+    for (const std::size_t index : resolved.countArguments) {
+        const std::optional<std::int64_t> count =
+            index < arguments.size() ? countOf(arguments[index]) : std::nullopt;
+        categories.push_back(count ? pluralCategory(code, *count) : std::string_view("other"));
+    }
+    const ResolvedFormat::Form* best = nullptr;
+    for (const auto& form : resolved.forms) {
+        bool holds = true;
+        for (std::size_t i = 0; i < categories.size() && holds; ++i) {
+            holds = form->categories[i] == "*" || form->categories[i] == categories[i];
+        }
+        if (holds && (best == nullptr || form->specific > best->specific)) best = form.get();
+    }
+    return best != nullptr ? best->format : resolved.plain;
 }
 
 // Tables are read once per language and then shared by every thread that looks texts up.
@@ -242,7 +308,7 @@ public:
         return languageLocked(code).table;
     }
 
-    std::shared_ptr<const ParsedFormat> format(std::string_view code, std::string_view key) {
+    std::shared_ptr<const ResolvedFormat> format(std::string_view code, std::string_view key) {
         std::lock_guard lock(mutex_);
         Language& language = languageLocked(code);
         if (const auto found = language.formats.find(key); found != language.formats.end()) {
@@ -274,7 +340,7 @@ private:
 
     struct Language {
         std::shared_ptr<const StringsTable> table;
-        std::map<std::string, std::shared_ptr<const ParsedFormat>, std::less<>> formats;
+        std::map<std::string, std::shared_ptr<const ResolvedFormat>, std::less<>> formats;
     };
 
     Language& languageLocked(std::string_view code) {
@@ -464,8 +530,15 @@ std::string localizedFromBundle(std::string_view key, std::string_view code) {
     if (!table) {
         return std::string(key);
     }
-    const auto found = table->find(key);
-    return found == table->end() ? std::string(key) : found->second;
+    const auto found = table->texts.find(key);
+    return found == table->texts.end() ? std::string(key) : found->second;
+}
+
+std::string_view pluralCategory(std::string_view languageCode, std::int64_t count) {
+    // English: one for 1 (and -1), other for every other count. Chinese has no
+    // count forms, and a language without a rule here uses its plain texts.
+    if (languageCode == kEnglish && (count == 1 || count == -1)) return "one";
+    return "other";
 }
 
 std::string interfaceLanguageCode() { return currentCode(); }
@@ -479,7 +552,7 @@ std::string localizedFormat(std::string_view key, const std::vector<FormatArgume
         return fillFormat(key, arguments, language.numberLocale);
     }
     const auto format = tableCache().format(language.code, key);
-    return fillPieces(format->pieces, arguments, language.numberLocale);
+    return fillPieces(chooseForm(*format, arguments, language.code).pieces, arguments, language.numberLocale);
 }
 
 void setLocalizationDirectory(std::filesystem::path directory) { tableCache().setDirectory(std::move(directory)); }

@@ -39,12 +39,17 @@ std::string fillFormat(std::string_view format, const std::vector<FormatArgument
 // (the digits of %.Nf may differ).
 bool samePlaceholders(std::string_view a, std::string_view b);
 
+// The plural category of a count in a language ("one", "other", …), which picks a
+// table's count form of a format text (see StringsTable.h).
+std::string_view pluralCategory(std::string_view languageCode, std::int64_t count);
+
 // The code of the chosen interface language ("zh-Hans" or "en"), as the lookups use it.
 std::string interfaceLanguageCode();
 
 // The text in the chosen interface language, or the key itself.
 std::string localized(std::string_view key);
-// The format text in the chosen language, filled with the arguments in order.
+// The format text in the chosen language, filled with the arguments in order. Where
+// the table has count forms of it, the counts of the arguments pick one.
 std::string localizedFormat(std::string_view key, const std::vector<FormatArgument>& arguments);
 // The table's text for the key in one language, or the key.
 std::string localizedFromBundle(std::string_view key, std::string_view code);

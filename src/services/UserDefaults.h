@@ -10,14 +10,37 @@
 
 namespace quelvara {
 
+// Why a preference could not be saved.
+enum class PreferenceWriteFailure {
+    none,
+    fileIsAFolder,      // a folder stands where the settings file belongs
+    folderIsNotAFolder, // a file stands where the settings folder (or one above it) belongs
+    notWritable,        // the file or its folder may not be written
+    unreadable,         // the file cannot be read: writing it would lose what it holds
+    writeFailed,        // the write itself failed
+};
+
+// What became of a write: saved, or not and why (`path`: the file or folder concerned).
+// A write that is not saved changes nothing: the stored value stays the one in effect.
+struct PreferenceWriteResult {
+    PreferenceWriteFailure failure = PreferenceWriteFailure::none;
+    std::string path;
+
+    bool saved() const { return failure == PreferenceWriteFailure::none; }
+    static PreferenceWriteResult failed(PreferenceWriteFailure failure, std::string path) {
+        return {failure, std::move(path)};
+    }
+    bool operator==(const PreferenceWriteResult&) const = default;
+};
+
 // The user's stored preferences: a process-wide key/value store.
 // Booleans are stored as "true" / "false"; any other text is no boolean.
 class UserDefaults {
 public:
     virtual ~UserDefaults() = default;
     virtual std::optional<std::string> string(std::string_view key) const = 0;
-    virtual void setString(std::string_view key, std::string value) = 0;
-    virtual void remove(std::string_view key) = 0;
+    virtual PreferenceWriteResult setString(std::string_view key, std::string value) = 0;
+    virtual PreferenceWriteResult remove(std::string_view key) = 0;
     // A number that changes with every write, so that a reader may keep what it
     // derived from the values; none when writes are not counted (read every time).
     virtual std::optional<std::uint64_t> revision() const { return std::nullopt; }
@@ -28,7 +51,9 @@ public:
         if (text == "false") return false;
         return std::nullopt;
     }
-    void setBoolean(std::string_view key, bool value) { setString(key, value ? "true" : "false"); }
+    PreferenceWriteResult setBoolean(std::string_view key, bool value) {
+        return setString(key, value ? "true" : "false");
+    }
 };
 
 // Thread-safe: the text lookup reads it from the sampler thread too.
@@ -40,15 +65,17 @@ public:
         if (it == values_.end()) return std::nullopt;
         return it->second;
     }
-    void setString(std::string_view key, std::string value) override {
+    PreferenceWriteResult setString(std::string_view key, std::string value) override {
         std::lock_guard lock(mutex_);
         values_[std::string(key)] = std::move(value);
         ++writes_;
+        return {};
     }
-    void remove(std::string_view key) override {
+    PreferenceWriteResult remove(std::string_view key) override {
         std::lock_guard lock(mutex_);
         values_.erase(std::string(key));
         ++writes_;
+        return {};
     }
     std::optional<std::uint64_t> revision() const override {
         std::lock_guard lock(mutex_);

@@ -30,8 +30,8 @@ SizeOption readSizeOption(const std::vector<std::string>& arguments) {
         return {true, std::nullopt, false};
     }
     // Clamped while still doubles: every later conversion to int is in range.
-    const DashboardContentSize size{std::clamp(*width, 960.0, kMaximumDashboardSide),
-                                    std::clamp(*height, 640.0, kMaximumDashboardSide)};
+    const DashboardContentSize size{std::clamp(*width, kMinimumDashboardSize.width, kMaximumDashboardSide),
+                                    std::clamp(*height, kMinimumDashboardSize.height, kMaximumDashboardSide)};
     return {true, size, *width > kMaximumDashboardSide || *height > kMaximumDashboardSide};
 }
 
@@ -43,15 +43,28 @@ std::optional<DashboardContentSize> dashboardSizeOverride(const std::vector<std:
     return readSizeOption(arguments).size;
 }
 
-std::vector<std::string> launchOptionNotices(const std::vector<std::string>& arguments) {
+std::vector<std::string> launchOptionNotices(const std::vector<std::string>& arguments,
+                                             std::optional<DashboardContentSize> screenAvailableSize) {
     std::vector<std::string> notices;
     const SizeOption size = readSizeOption(arguments);
     const auto sizeOption = std::find(arguments.begin(), arguments.end(), "--dashboard-size");
+    const DashboardContentSize used = initialDashboardContentSize(arguments, screenAvailableSize);
     if (size.present && !size.size) {
         std::string given;
         for (auto it = sizeOption + 1; it != arguments.end() && it != sizeOption + 3; ++it) given += " " + quoted(*it);
         notices.push_back("quelvara: ignoring --dashboard-size" + given +
                           ": it takes a width and a height, finite positive numbers of points");
+    } else if (size.size && screenAvailableSize && used != *size.size) {
+        notices.push_back("quelvara: --dashboard-size " + quoted(*(sizeOption + 1)) + " " + quoted(*(sizeOption + 2)) +
+                          " is larger than the screen's available area of " +
+                          std::to_string(static_cast<int>(std::min(screenAvailableSize->width, kMaximumDashboardSide))) +
+                          " by " +
+                          std::to_string(static_cast<int>(std::min(screenAvailableSize->height, kMaximumDashboardSide))) +
+                          "; using " + std::to_string(static_cast<int>(used.width)) + " by " +
+                          std::to_string(static_cast<int>(used.height)) +
+                          (used.width > screenAvailableSize->width || used.height > screenAvailableSize->height
+                               ? ", the window's smallest size"
+                               : ""));
     } else if (size.lowered) {
         const int side = static_cast<int>(kMaximumDashboardSide);
         notices.push_back("quelvara: --dashboard-size " + quoted(*(sizeOption + 1)) + " " + quoted(*(sizeOption + 2)) +
@@ -75,10 +88,22 @@ std::vector<std::string> launchOptionNotices(const std::vector<std::string>& arg
 DashboardContentSize initialDashboardContentSize(const std::vector<std::string>& arguments,
                                                  std::optional<DashboardContentSize> screenAvailableSize) {
     if (const auto size = dashboardSizeOverride(arguments)) {
-        return *size;
+        if (!screenAvailableSize) return *size;
+        // Within the screen (a window larger than it puts its title bar out of reach),
+        // but not below the window's minimum on a screen smaller than that.
+        return {std::max(std::min(size->width, screenAvailableSize->width), kMinimumDashboardSize.width),
+                std::max(std::min(size->height, screenAvailableSize->height), kMinimumDashboardSize.height)};
     }
     const DashboardContentSize screen = screenAvailableSize.value_or(DashboardContentSize{1440, 900});
     return {std::min(screen.width, 1440.0), std::min(screen.height, 900.0)};
+}
+
+DashboardScreenRect initialDashboardFrame(DashboardContentSize frame, DashboardScreenRect available) {
+    const auto start = [](double origin, double room, double extent) {
+        return extent >= room ? origin : origin + std::floor((room - extent) / 2);
+    };
+    return {start(available.x, available.width, frame.width), start(available.y, available.height, frame.height),
+            frame.width, frame.height};
 }
 
 }  // namespace quelvara

@@ -77,6 +77,8 @@ void DashboardView::languageMayHaveChanged() {
     const std::string code = localeIdentifier(preferences_.interfaceLanguage());
     if (code == languageCode_) return;
     languageCode_ = code;
+    // The new shell reads the tasks' texts at once: they are made again first.
+    store_.refreshTexts();
     rebuildShell();
     // An open confirmation keeps its request; its texts follow the language.
     if (confirmation_) fillConfirmation();

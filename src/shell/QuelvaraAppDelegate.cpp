@@ -53,6 +53,7 @@ QuelvaraAppDelegate::QuelvaraAppDelegate(MainExecutor& executor, std::shared_ptr
             const std::string code = localeIdentifier(preferences_->interfaceLanguage());
             if (code != menuBarLanguage_) {
                 menuBarLanguage_ = code;
+                store_->refreshTexts();
                 rebuildMenuBar();
             }
         });
@@ -83,21 +84,22 @@ void QuelvaraAppDelegate::applicationWillTerminate() {
 
 void QuelvaraAppDelegate::showDashboardWindow() {
     if (!window_) {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect area = screen ? screen->availableGeometry() : QRect();
         std::optional<DashboardContentSize> available;
-        if (auto* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            available = DashboardContentSize{double(area.width()), double(area.height())};
-        }
-        const DashboardContentSize size = initialDashboardContentSize(arguments_, available);
+        if (screen) available = DashboardContentSize{double(area.width()), double(area.height())};
         window_ = std::make_unique<DashboardView>(*store_, *adapter_, *preferences_, launchSection(arguments_),
                                                   [] { openTerminal(); });
         window_->setWindowTitle(QStringLiteral("Quelvara"));
-        window_->setMinimumSize(960, 640);
+        window_->setMinimumSize(static_cast<int>(kMinimumDashboardSize.width),
+                                static_cast<int>(kMinimumDashboardSize.height));
+        const DashboardContentSize size = initialDashboardContentSize(arguments_, available);
         window_->resize(static_cast<int>(size.width), static_cast<int>(size.height));
-        if (auto* screen = QGuiApplication::primaryScreen()) {
-            QRect frame(QPoint(0, 0), window_->size());
-            frame.moveCenter(screen->availableGeometry().center());
-            window_->move(frame.topLeft());
+        if (screen) {
+            // On the screen; a move places the frame, so the title bar is inside the area.
+            const DashboardScreenRect placed = initialDashboardFrame(
+                size, {double(area.x()), double(area.y()), double(area.width()), double(area.height())});
+            window_->move(static_cast<int>(placed.x), static_cast<int>(placed.y));
         }
     }
     if (window_->isMinimized()) {

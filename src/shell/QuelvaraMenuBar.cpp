@@ -21,10 +21,19 @@
 #include "shell/common/DashboardSymbols.h"
 #include "shell/common/DashboardText.h"
 #include "shell/common/DashboardWidgetStyle.h"
+#include "shell/common/OneLineLabel.h"
 
 namespace quelvara {
 
 namespace {
+
+// A one-line text of the panel: what does not fit is cut, its whole text the tooltip.
+OneLineLabel* oneLineLabel(double points, QFont::Weight weight, const SRGBColor& color) {
+    auto* label = new OneLineLabel;
+    label->setFont(systemFont(points, weight));
+    setTextColor(*label, color);
+    return label;
+}
 
 // A rule with room above and below.
 QWidget* makeDivider() {
@@ -207,10 +216,9 @@ void QuelvaraMenuBarPanel::build() {
     status->body()->addLayout(statusRow);
     statusRow->setSpacing(8);
     statusIcon_ = new QLabel;
-    statusText_ = plainLabel(QString(), 12, QFont::Normal, DashboardPalette::primaryText);
+    statusText_ = oneLineLabel(12, QFont::Normal, DashboardPalette::primaryText);
     statusRow->addWidget(statusIcon_);
-    statusRow->addWidget(statusText_);
-    statusRow->addStretch(1);
+    statusRow->addWidget(statusText_, 1);
     statusLine_ = status;
     stack->addWidget(status);
 
@@ -224,9 +232,7 @@ void QuelvaraMenuBarPanel::build() {
     cardStack->addWidget(caption);
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(8);
-    taskName_ = plainLabel(QString(), 13, QFont::Medium, DashboardPalette::primaryText);
-    taskName_->setMinimumWidth(1);
-    taskName_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    taskName_ = oneLineLabel(13, QFont::Medium, DashboardPalette::primaryText);
     taskCPU_ = plainLabel(QString(), 13, QFont::DemiBold, DashboardPalette::primaryText);
     nameRow->addWidget(taskName_, 1);
     nameRow->addSpacing(8);
@@ -237,12 +243,11 @@ void QuelvaraMenuBarPanel::build() {
     taskRunning_ = plainLabel(QString(), 11, QFont::Normal, DashboardPalette::secondaryText);
     taskSeparator_ = plainLabel(QString(), 11, QFont::Normal, DashboardPalette::secondaryText);
     taskSeparator_->setText(localizedQString("·"));
-    taskRemaining_ = plainLabel(QString(), 11, QFont::Normal, DashboardPalette::secondaryText);
+    taskRemaining_ = oneLineLabel(11, QFont::Normal, DashboardPalette::secondaryText);
     taskRemaining_->setObjectName(QStringLiteral("menuBar-remaining-task-count"));
     footer->addWidget(taskRunning_);
     footer->addWidget(taskSeparator_);
-    footer->addWidget(taskRemaining_);
-    footer->addStretch(1);
+    footer->addWidget(taskRemaining_, 1);
     cardStack->addLayout(footer);
     taskCard_ = card;
     stack->addWidget(card);
@@ -321,9 +326,8 @@ void QuelvaraMenuBarPanel::refresh() {
         static_cast<DashboardCard*>(taskCard_)->setFillOverride(background);
         // The name comes from a process: shown as plain, neutralised text.
         const QString application = displaySafe(toQString(p.primaryTask->application));
-        taskName_->setText(taskName_->fontMetrics().elidedText(application, Qt::ElideRight, kWidth - 32 - 20 - 80));
-        // A tooltip guesses its format; escaped rich text shows the name exactly as it is.
-        taskName_->setToolTip(Qt::convertFromPlainText(application, Qt::WhiteSpaceNormal));
+        // Cut to the card's width; while cut, the whole name is its (plain) tooltip.
+        taskName_->setText(application);
         taskCPU_->setText(toQString(p.primaryTask->cpuText));
         setTextColor(*taskCPU_, stateColor);
         taskRunning_->setText(toQString(localizedFormat("运行 %@", {p.primaryTask->runningDuration})));

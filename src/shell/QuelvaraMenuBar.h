@@ -15,6 +15,8 @@ class QPushButton;
 
 namespace quelvara {
 
+class OneLineLabel;
+
 // The tray item: the mark (full colour while the load is high, else the
 // template mark) and the short title, which the tray shows as its tooltip.
 class QuelvaraMenuBarLabel {
@@ -82,13 +84,13 @@ private:
     QWidget* attentionDivider_ = nullptr;
     QWidget* statusLine_ = nullptr;
     QLabel* statusIcon_ = nullptr;
-    QLabel* statusText_ = nullptr;
+    OneLineLabel* statusText_ = nullptr;
     QWidget* taskCard_ = nullptr;
-    QLabel* taskName_ = nullptr;
+    OneLineLabel* taskName_ = nullptr;
     QLabel* taskCPU_ = nullptr;
     QLabel* taskRunning_ = nullptr;
     QLabel* taskSeparator_ = nullptr;
-    QLabel* taskRemaining_ = nullptr;
+    OneLineLabel* taskRemaining_ = nullptr;
     QPushButton* openButton_ = nullptr;
     QPushButton* quitButton_ = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "pages/monitoring/DataSourceDetailsView.h"
 #include "services/Localization.h"
 #include "services/UnitFormatters.h"
+#include "shell/QuelvaraVersion.h"
 #include "shell/SettingsComponents.h"
 #include "shell/common/DashboardConfirmation.h"
 #include "shell/common/DashboardFont.h"
@@ -23,6 +24,7 @@
 #include "shell/common/DashboardSymbols.h"
 #include "shell/common/DashboardText.h"
 #include "shell/common/DashboardWidgetStyle.h"
+#include "shell/common/OneLineLabel.h"
 
 namespace quelvara {
 
@@ -183,6 +185,12 @@ void SettingsView::buildPage() {
     stack->addWidget(settingsTitleBlock(localizedQString("偏好设置"), {22, QFont::DemiBold, DashboardPalette::primaryText},
                                         localizedQString("调整监控频率、提醒条件和本地数据保留方式。"),
                                         {13, QFont::Normal, DashboardPalette::secondaryText}, 6, 58));
+    saveFailure_ = new OneLineLabel;
+    saveFailure_->setObjectName(QStringLiteral("settings-save-failure"));
+    saveFailure_->setFont(systemFont(12, QFont::Medium));
+    setTextColor(*saveFailure_, DashboardPalette::danger);
+    saveFailure_->hide();
+    stack->addWidget(saveFailure_);
 
     auto group = [&](std::string_view title, std::string_view subtitle,
                      std::initializer_list<std::tuple<std::string_view, std::string_view, QWidget*>> rows) {
@@ -201,7 +209,8 @@ void SettingsView::buildPage() {
     toggle->setAccessibleName(localizedQString("启动时自动监控"));
     toggle->setChecked(preferences_.monitorAtLaunch());
     // Only the preference: it is read at the next launch.
-    connect(toggle, &QAbstractButton::toggled, this, [this](bool on) { preferences_.setMonitorAtLaunch(on); });
+    connect(toggle, &QAbstractButton::toggled, this,
+            [this](bool on) { showWriteResult(preferences_.setMonitorAtLaunch(on)); });
     launchToggle_ = toggle;
 
     intervalMenu_ = new SettingsMenuValue(toQString(samplingIntervalTitle(preferences_.monitoringInterval())));
@@ -242,7 +251,9 @@ void SettingsView::buildPage() {
     footer->setFixedHeight(36);
     auto* footerRow = new QHBoxLayout(footer);
     footerRow->setContentsMargins(0, 0, 0, 0);
-    footerRow->addWidget(plainLabel(localizedQString("Quelvara 1.0 · Linux"), 11, QFont::Normal, DashboardPalette::tertiaryText));
+    footer_ = plainLabel(toQString(versionLine()), 11, QFont::Normal, DashboardPalette::tertiaryText);
+    footer_->setObjectName(QStringLiteral("settings-version"));
+    footerRow->addWidget(footer_);
     footerRow->addStretch(1);
     restoreButton_ = new PlainTextButton(localizedQString("恢复默认设置"), DashboardPalette::accent);
     connect(restoreButton_, &QAbstractButton::clicked, this, &SettingsView::restoreDefaults);
@@ -269,6 +280,10 @@ void SettingsView::refreshPreferences() {
     languageMenu_->updateGeometry();
 }
 
+std::string SettingsView::versionLine() {
+    return localizedFormat("Quelvara %@ · Linux", {std::string(kQuelvaraVersion)});
+}
+
 std::string SettingsView::samplingIntervalTitle(MonitoringInterval interval) {
     return formatDuration(static_cast<double>(wholeSeconds(interval)));
 }
@@ -286,26 +301,69 @@ std::string SettingsView::languageTitle(AppLanguage language) {
 }
 
 void SettingsView::selectSamplingInterval(MonitoringInterval interval) {
-    preferences_.setMonitoringInterval(interval);
-    store().setMonitoringInterval(interval);
+    const PreferenceWriteResult written = preferences_.setMonitoringInterval(interval);
+    // The store samples at the interval in effect: a choice that was not saved is not made.
+    store().setMonitoringInterval(preferences_.monitoringInterval());
     isShowingSamplingIntervals_ = false;
     closePopover();
+    showWriteResult(written);
 }
 
 void SettingsView::selectLanguage(AppLanguage language) {
     // The window root rebuilds the shell, this page included, only after this returns.
-    preferences_.setInterfaceLanguage(language);
+    const PreferenceWriteResult written = preferences_.setInterfaceLanguage(language);
     isShowingLanguages_ = false;
     closePopover();
+    showWriteResult(written);
 }
 
 void SettingsView::clearEventHistory() { store().clearIncidentHistory(); }
 
 void SettingsView::restoreDefaults() {
-    preferences_.setMonitorAtLaunch(true);
-    preferences_.setMonitoringInterval(MonitoringInterval::twoSeconds);
-    preferences_.setInterfaceLanguage(AppLanguage::system);
+    PreferenceWriteResult written = preferences_.setMonitorAtLaunch(true);
+    for (PreferenceWriteResult next : {preferences_.setMonitoringInterval(MonitoringInterval::twoSeconds),
+                                       preferences_.setInterfaceLanguage(AppLanguage::system)}) {
+        if (written.saved()) written = std::move(next);
+    }
     store().setMonitoringInterval(preferences_.monitoringInterval());
+    showWriteResult(written);
+}
+
+std::string SettingsView::saveFailureText(const PreferenceWriteResult& result) {
+    const std::string& path = result.path;
+    std::string why;
+    switch (result.failure) {
+        case PreferenceWriteFailure::none:
+            return {};
+        case PreferenceWriteFailure::fileIsAFolder:
+            why = localizedFormat("%@ 是文件夹，不是设置文件", {path});
+            break;
+        case PreferenceWriteFailure::folderIsNotAFolder:
+            why = localizedFormat("%@ 是文件，不是文件夹", {path});
+            break;
+        case PreferenceWriteFailure::notWritable:
+            why = localizedFormat("没有写入 %@ 的权限", {path});
+            break;
+        case PreferenceWriteFailure::unreadable:
+            why = localizedFormat("无法读取 %@", {path});
+            break;
+        case PreferenceWriteFailure::writeFailed:
+            why = localizedFormat("写入 %@ 失败", {path});
+            break;
+    }
+    return localizedFormat("更改未能保存：%@", {why});
+}
+
+void SettingsView::showWriteResult(const PreferenceWriteResult& result) {
+    if (result.saved()) {
+        saveFailure_->hide();
+        saveFailure_->clear();
+        return;
+    }
+    // The path is the user's own: plain text, whatever it holds.
+    saveFailure_->setText(displaySafe(toQString(saveFailureText(result))));
+    saveFailure_->show();
+    refreshPreferences();
 }
 
 void SettingsView::closePopover() {

@@ -11,11 +11,13 @@
 class QAbstractButton;
 class QDialog;
 class QFrame;
+class QLabel;
 class QMessageBox;
 
 namespace quelvara {
 
 class DashboardConfirmation;
+class OneLineLabel;
 class DashboardScrollArea;
 class SettingsMenuValue;
 
@@ -37,6 +39,10 @@ public:
     void restoreDefaults();
 
     static std::string samplingIntervalTitle(MonitoringInterval interval);
+    // "更改未能保存：" and why, for a write that was not saved; empty for one that was.
+    static std::string saveFailureText(const PreferenceWriteResult& result);
+    // "Quelvara 0.1.0 · Linux": the version of this build.
+    static std::string versionLine();
     static std::string languageTitle(AppLanguage language);
 
     // What is shown; each goes back to false when its element is dismissed.
@@ -53,6 +59,9 @@ public:
     // The controls, for the window's keyboard and for tests.
     QAbstractButton* clearHistoryButton() const { return clearButton_; }
     QAbstractButton* restoreDefaultsButton() const { return restoreButton_; }
+    QLabel* versionLabel() const { return footer_; }
+    // The line that says a change could not be saved (hidden while every change was).
+    OneLineLabel* saveFailureLabel() const { return saveFailure_; }
 
 protected:
     void layoutChanged() override;
@@ -60,6 +69,9 @@ protected:
 private:
     void buildPage();
     void refreshPreferences();
+    // Says whether the change was saved; one that was not leaves the values shown
+    // as they are in effect.
+    void showWriteResult(const PreferenceWriteResult& result);
     void toggleSamplingIntervals();
     void toggleLanguages();
     void showDataSourceDetails();
@@ -85,6 +97,8 @@ private:
     SettingsMenuValue* languageMenu_ = nullptr;
     QAbstractButton* clearButton_ = nullptr;
     QAbstractButton* restoreButton_ = nullptr;
+    QLabel* footer_ = nullptr;
+    OneLineLabel* saveFailure_ = nullptr;
     DashboardConfirmation* clearAlert_ = nullptr;
     QDialog* sheet_ = nullptr;
     QFrame* popover_ = nullptr;

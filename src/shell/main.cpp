@@ -1,8 +1,10 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QScreen>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,7 +61,12 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < argc; ++i) {
         arguments.emplace_back(argv[i]);
     }
-    for (const std::string& notice : quelvara::launchOptionNotices(arguments)) {
+    std::optional<quelvara::DashboardContentSize> screenArea;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        screenArea = quelvara::DashboardContentSize{double(screen->availableGeometry().width()),
+                                                    double(screen->availableGeometry().height())};
+    }
+    for (const std::string& notice : quelvara::launchOptionNotices(arguments, screenArea)) {
         std::fprintf(stderr, "%s\n", notice.c_str());
     }
 

@@ -102,7 +102,7 @@ TEST_F(IncidentTrackerTest, HotSampleOpensFromTheTopTask) {
     EXPECT_EQ(incident.startedAt, at(0));
     EXPECT_EQ(incident.endedAt, std::nullopt);
     EXPECT_EQ(incident.application, "Xcode");
-    EXPECT_EQ(incident.detail, "Xcode detail");
+    EXPECT_EQ(incident.detail.text(), "Xcode detail");
     EXPECT_DOUBLE_EQ(incident.peakCPU, 65.0);  // the task beats the machine on opening
     EXPECT_EQ(incident.peakTemperature, 82.5);
     EXPECT_EQ(incident.status, DashboardIncidentStatus::observing);
@@ -188,7 +188,7 @@ TEST_P(IncidentOutcome, DecisionClosesTheOpenIncident) {
     const DashboardIncident& incident = only();
     EXPECT_EQ(incident.status, GetParam().status);
     EXPECT_EQ(incident.endedAt, at(121));
-    EXPECT_EQ(incident.action, "结束 Xcode 任务");
+    EXPECT_EQ(incident.action, (DashboardIncidentAction{DashboardIncidentAction::Kind::endTask, "Xcode"}));
     EXPECT_EQ(tracker.activeIncidentID(), std::nullopt);
 }
 
@@ -220,7 +220,7 @@ TEST_F(IncidentTrackerTest, OutcomeAfterTheCoolCloseChangesNothing) {
     const DashboardIncident& incident = only();
     EXPECT_EQ(incident.status, DashboardIncidentStatus::recoveredWithoutAction);
     EXPECT_EQ(incident.endedAt, at(2));
-    EXPECT_EQ(incident.action, "结束 Xcode 任务");
+    EXPECT_EQ(incident.action, (DashboardIncidentAction{DashboardIncidentAction::Kind::endTask, "Xcode"}));
 }
 
 TEST_F(IncidentTrackerTest, ActionOnACoolMachineOpensFromTheGivenSample) {
@@ -248,7 +248,7 @@ TEST_F(IncidentTrackerTest, FailedAttemptOpensRecordsAndClosesAtOnce) {
     tracker.recordRecovery(DashboardRecoveryState::terminationFailed, at(4));
 
     const DashboardIncident& incident = only();
-    EXPECT_EQ(incident.action, "结束 python3 子进程");
+    EXPECT_EQ(incident.action, (DashboardIncidentAction{DashboardIncidentAction::Kind::endChildProcess, "python3"}));
     EXPECT_EQ(incident.status, DashboardIncidentStatus::actionFailed);
     EXPECT_EQ(incident.endedAt, at(4));
     EXPECT_EQ(tracker.activeIncidentID(), std::nullopt);
@@ -264,7 +264,7 @@ TEST_F(IncidentTrackerTest, LaterActionReplacesAndGoesToTheActiveIncidentOfAnoth
 
     const DashboardIncident& incident = only();
     EXPECT_EQ(incident.application, "Chrome");
-    EXPECT_EQ(incident.action, "结束 cargo 构建");
+    EXPECT_EQ(incident.action, (DashboardIncidentAction{DashboardIncidentAction::Kind::endBuild, "cargo"}));
     EXPECT_EQ(incident.actionAt, at(2));
 }
 
@@ -295,9 +295,39 @@ TEST(IncidentTrackerIDs, SourceFromTask) {
     task.detail = "cargo build · api";
     task.cpu = 140.0;
     task.kind = TaskKind::build;
-    EXPECT_EQ(DashboardIncidentSource::from(task), (DashboardIncidentSource{"cargo", "cargo build · api", 140.0, true}));
+    EXPECT_EQ(DashboardIncidentSource::from(task),
+              (DashboardIncidentSource{"cargo", {"cargo build · api", std::nullopt, 1}, 140.0, true}));
     task.kind = TaskKind::test;
     EXPECT_FALSE(DashboardIncidentSource::from(task).isBuild);
+}
+
+// The detail is kept as the target's command, project and process count, and reads
+// as the source's detail line in the language of the moment.
+TEST_F(IncidentTrackerTest, DetailAndActionAreWrittenWhenShown) {
+    DashboardTask task;
+    task.application = "cargo";
+    task.kind = TaskKind::build;
+    task.targetProcess.pid = 7;
+    task.relatedProcessCount = 3;
+    DashboardProcessNode target;
+    target.pid = 7;
+    target.command = "cargo build";
+    task.processTree = {target};
+    task.detail = TaskClassification::detailLine("cargo build", std::nullopt, 3);
+    const DashboardIncidentSource source = DashboardIncidentSource::from(task);
+    EXPECT_EQ(source.detail, (DashboardIncidentDetail{"cargo build", std::nullopt, 3}));
+    EXPECT_EQ(source.detail.text(), task.detail);
+
+    tracker.update(hot(0), &source);
+    tracker.recordTermination(source, std::string("rustc"), at(1), nullptr);
+    EXPECT_EQ(only().detail.text(), "cargo build · 3 个进程");
+    EXPECT_EQ(only().action->text(), "结束 rustc 子进程");
+    useProjectTables("en");
+    EXPECT_EQ(only().detail.text(), "cargo build · 3 processes");
+    EXPECT_EQ(only().action->text(), "End rustc subprocess");
+
+    task.processTree[0].project = "api";
+    EXPECT_EQ(DashboardIncidentSource::from(task).detail.text(), "cargo build · api");
 }
 
 TEST(IncidentTrackerIDs, InjectedMakerGivesTheIds) {

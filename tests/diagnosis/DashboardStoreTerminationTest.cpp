@@ -80,7 +80,7 @@ TEST_F(DashboardStoreTermination, AGracefulExitStartsTheRecoveryCheckFromTheBase
     ASSERT_TRUE(store->recoveryEvaluator());
 
     ASSERT_EQ(store->incidents().size(), 1u);
-    EXPECT_EQ(store->incidents()[0].action, "结束 node 任务");
+    EXPECT_EQ(store->incidents()[0].action->text(), "结束 node 任务");
     EXPECT_EQ(store->incidents()[0].actionAt, at(0));
     EXPECT_EQ(store->incidents()[0].status, Status::observing);
 }
@@ -153,7 +153,7 @@ TEST_F(DashboardStoreTermination, AnUnresponsiveProcessIsForcedNextTime) {
     EXPECT_EQ(store->terminationMessage(), "node：进程仍在运行，可尝试强制结束。");
     EXPECT_EQ(store->recoveryState(), Recovery::terminationFailed);
     EXPECT_EQ(store->incidents().at(0).status, Status::actionFailed);
-    EXPECT_EQ(store->incidents().at(0).action, "结束 node 任务");
+    EXPECT_EQ(store->incidents().at(0).action->text(), "结束 node 任务");
 
     // Another node of the same task is still asked gracefully.
     store->requestTermination(task(), node(12));
@@ -221,7 +221,7 @@ TEST_P(TerminationRefusal, EndsTheAttemptWithTheProcessNameAndTheReason) {
     // A new incident for the attempt, closed at once as failed at the latest sample's time.
     ASSERT_EQ(store->incidents().size(), 2u);
     const auto& incident = store->incidents()[0];
-    EXPECT_EQ(incident.action, "结束 esbuild 子进程");
+    EXPECT_EQ(incident.action->text(), "结束 esbuild 子进程");
     EXPECT_EQ(incident.status, Status::actionFailed);
     EXPECT_EQ(incident.actionAt, at(2));
     EXPECT_EQ(incident.endedAt, at(2));
@@ -330,6 +330,36 @@ TEST_F(DashboardStoreTermination, ProgressTextsComeFromTheChosenLanguagesTable) 
     EXPECT_EQ(store->terminationMessage(), "node: confirming the forced end…");
     waitOutTheExitChecks();
     EXPECT_EQ(store->terminationMessage(), "node: the process is still running after the forced end.");
+}
+
+// Nothing the store keeps is a text of the language it was made in: after a switch
+// the incident's action and the flow's message read in the new language at once, and
+// the tasks' texts once the shell asks for them again.
+TEST_F(DashboardStoreTermination, KeptTextsFollowALanguageChange) {
+    setLocalizationDirectory(QUELVARA_RESOURCE_DIR);
+    endProcess(12);
+    waitOutTheExitChecks();
+    ASSERT_EQ(store->incidents().size(), 1u);
+    EXPECT_EQ(store->incidents()[0].action->text(), "结束 esbuild 子进程");
+    EXPECT_EQ(store->terminationMessage(), "esbuild：进程已结束。");
+    const std::string chineseRecommendation = task().diagnosis.recommendation;
+
+    useProjectTables("en");
+    EXPECT_EQ(store->incidents()[0].action->text(), "End esbuild subprocess");
+    EXPECT_EQ(store->terminationMessage(), "esbuild: the process has ended.");
+    EXPECT_EQ(task().diagnosis.recommendation, chineseRecommendation) << "made at the last tick";
+    std::vector<StoreProperty> heard;
+    const auto token = store->observation().observe([&](StoreProperty property) { heard.push_back(property); });
+    store->refreshTexts();
+    EXPECT_NE(task().diagnosis.recommendation, chineseRecommendation);
+    EXPECT_EQ(task().diagnosis.recommendation.find_first_of("\xE4\xE5\xE6\xE7\xE8\xE9"), std::string::npos)
+        << task().diagnosis.recommendation;
+    EXPECT_EQ(store->liveTasks().at(0), task());
+    EXPECT_NE(std::find(heard.begin(), heard.end(), StoreProperty::allTasks), heard.end());
+    heard.clear();
+    store->refreshTexts();  // already in English: nothing to do
+    EXPECT_TRUE(heard.empty());
+    store->observation().cancel(token);
 }
 
 }  // namespace

@@ -113,7 +113,7 @@ TEST_F(DashboardStoreEndToEnd, EndsARealChildAndWatchesTheRecovery) {
     EXPECT_EQ(store.recoveryState(), DashboardRecoveryState::recovered);
     ASSERT_EQ(store.incidents().size(), 1u);
     EXPECT_EQ(store.incidents()[0].status, DashboardIncidentStatus::improved);
-    EXPECT_EQ(store.incidents()[0].action, "结束 sleep 任务");
+    EXPECT_EQ(store.incidents()[0].action->text(), "结束 sleep 任务");
 }
 
 }  // namespace

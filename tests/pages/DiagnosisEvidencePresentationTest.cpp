@@ -48,30 +48,37 @@ TEST_F(EvidencePresentationTest, ProcessAndSourceRowsRoundHalvesAwayFromZero) {
 }
 
 TEST_F(EvidencePresentationTest, SystemRowByTemperatureReadingState) {
+    // The badge is green only beside a temperature.
+    constexpr SRGBColor neutral = DashboardPalette::secondaryText;
     struct Case {
         const char* name;
         SensorReading<double> temperature;
         SystemThermalState thermal;
         std::string expected;
+        SRGBColor tint;
     };
     const std::vector<Case> cases{
         {"available, system locale", SensorReading<double>::available(52, "hwmon"), SystemThermalState::nominal,
-         "温度 52,0°C · 热状态 正常"},
+         "温度 52,0°C · 热状态 正常", DashboardPalette::success},
         {"available with serious", SensorReading<double>::available(88.25, "hwmon"), SystemThermalState::serious,
-         "温度 88,2°C · 热状态 严重"},
-        {"warming up", SensorReading<double>::warmingUp(), SystemThermalState::fair, "温度 不可用 · 热状态 尚可 · 数据源 采集中"},
+         "温度 88,2°C · 热状态 严重", DashboardPalette::success},
+        {"warming up", SensorReading<double>::warmingUp(), SystemThermalState::fair,
+         "温度 不可用 · 热状态 尚可 · 数据源 采集中", neutral},
         {"permission denied", SensorReading<double>::permissionDenied("no access"), SystemThermalState::unknown,
-         "温度 不可用 · 热状态 未知 · 数据源 权限受限"},
+         "温度 不可用 · 热状态 未知 · 数据源 权限受限", neutral},
         {"unsupported, message not shown", SensorReading<double>::unsupported("没有温度通道"), SystemThermalState::critical,
-         "温度 不可用 · 热状态 临界 · 数据源 不可用"},
+         "温度 不可用 · 热状态 临界 · 数据源 不可用", neutral},
         {"temporarily unavailable", SensorReading<double>::temporarilyUnavailable("busy"), SystemThermalState::nominal,
-         "温度 不可用 · 热状态 正常 · 数据源 不可用"},
+         "温度 不可用 · 热状态 正常 · 数据源 不可用", neutral},
     };
     for (const Case& c : cases) {
         SystemMetricSample sample;
         sample.temperatureCelsius = c.temperature;
         sample.thermalState = c.thermal;
         EXPECT_EQ(systemEvidenceText(&sample), c.expected) << c.name;
+        const auto rows = evidenceScopeRows(nullptr, nullptr, &sample);
+        EXPECT_EQ(rows[2].tint, c.tint) << c.name;
+        EXPECT_EQ(rows[2].detail, c.expected) << c.name;
     }
 }
 

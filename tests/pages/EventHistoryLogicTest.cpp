@@ -55,7 +55,7 @@ TEST_F(EventHistoryFilterTest, SearchLooksAtApplicationAndDetailOnly) {
     const auto& incidents = store->incidents();
     const DashboardIncident& nodeIncident = byID(node);
     ASSERT_FALSE(nodeIncident.application.empty());
-    ASSERT_EQ(nodeIncident.detail, nodeIncident.application + " · Aurora");
+    ASSERT_EQ(nodeIncident.detail.text(), nodeIncident.application + " · Aurora");
 
     struct Case {
         std::string query;
@@ -224,16 +224,15 @@ TEST_F(EventHistoryPresentationTest, TemperatureChangeAndDetailFields) {
 
     // Without an action the recommendation repeats the detail; with one it is the action.
     const auto fields = incidentDetailFields(warmed, point);
-    EXPECT_EQ(fields, (std::vector<IncidentDetailField>{{"目标进程", warmed.detail},
+    EXPECT_EQ(fields, (std::vector<IncidentDetailField>{{"目标进程", warmed.detail.text()},
                                                         {"所属应用", warmed.application},
                                                         {"CPU 峰值", "50%"},
                                                         {"温度变化", "68.4°C → 91.2°C"},
                                                         {"磁盘活动", "本次事件未记录"}}));
-    EXPECT_EQ(incidentRecommendationText(warmed), warmed.detail);
+    EXPECT_EQ(incidentRecommendationText(warmed), warmed.detail.text());
     const auto& ended = byID(endedIncident("esbuild", true));
     ASSERT_TRUE(ended.action);
-    EXPECT_EQ(incidentRecommendationText(ended), *ended.action);
-    EXPECT_EQ(*ended.action, "结束 esbuild 任务");
+    EXPECT_EQ(incidentRecommendationText(ended), "结束 esbuild 任务");
 }
 
 TEST(EventHistoryDates, ShortStylesWithoutWeekdayOrSeconds) {

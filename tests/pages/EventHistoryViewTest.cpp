@@ -212,3 +212,35 @@ TEST_F(EventHistoryViewTest, CompactWindowsStackListAndDetail) {
 
 }  // namespace
 }  // namespace quelvara::eventtest
+
+namespace quelvara::eventtest {
+namespace {
+
+// The detail's button is never cut: beside the list it stays inside the card, below
+// facts that scroll; stacked under the list, the page scrolls to it and the card has
+// all the room it needs.
+TEST_F(EventHistoryViewTest, TheDetailsButtonLiesInsideTheWindowAtEverySize) {
+    useProjectTables("en");  // the longer English title wraps onto more lines
+    endedIncident("esbuild", true);
+    for (const auto& [width, height] : {std::pair{960.0, 640.0}, std::pair{1000.0, 700.0}, std::pair{1200.0, 680.0},
+                                        std::pair{1400.0, 900.0}, std::pair{1440.0, 900.0}}) {
+        open(width, height);
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        QWidget* button = page->detail()->openDiagnosisButton();
+        ASSERT_TRUE(button->isVisibleTo(page.get()));
+        EXPECT_GE(button->height(), button->sizeHint().height()) << width << " x " << height;
+        if (page->usesStackedLayout()) {
+            page->stackedScrollArea()->ensureWidgetVisible(button, 0, 0);
+            QApplication::processEvents();
+        }
+        QRect shown(button->mapTo(page.get(), QPoint(0, 0)), button->size());
+        for (QWidget* ancestor = button->parentWidget(); ancestor != page.get(); ancestor = ancestor->parentWidget()) {
+            shown &= QRect(ancestor->mapTo(page.get(), QPoint(0, 0)), ancestor->size());
+        }
+        EXPECT_EQ(shown.size(), button->size()) << width << " x " << height << ": the button is cut";
+        EXPECT_TRUE(page->rect().contains(shown)) << width << " x " << height;
+    }
+}
+
+}  // namespace
+}  // namespace quelvara::eventtest

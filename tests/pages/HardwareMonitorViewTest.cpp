@@ -81,6 +81,8 @@ TEST_F(HardwareMonitorViewTest, StartsAtTemperatureAndLooksFinishedWithoutSensor
     EXPECT_EQ(page->tabs()->count(), 6);
     EXPECT_EQ(page->summaryRow()->currentValue()->text(), "采集中");
     EXPECT_EQ(page->summaryRow()->statusBadge()->text(), "热状态采集中");
+    EXPECT_EQ(page->summaryRow()->peak()->text(), "采集中");
+    EXPECT_EQ(page->trendPanel()->chart()->config().placeholder, "正在采集温度趋势…");
 
     feed(desktopSample(1'700'000'000));
     feed(desktopSample(1'700'000'005));
@@ -88,9 +90,11 @@ TEST_F(HardwareMonitorViewTest, StartsAtTemperatureAndLooksFinishedWithoutSensor
                                             "hardware-tab-memory", "hardware-tab-disk", "hardware-tab-fan"}));
     EXPECT_EQ(page->summaryRow()->currentValue()->text(), "不可用");
     EXPECT_EQ(page->summaryRow()->statusBadge()->text(), "热状态未知");
-    EXPECT_EQ(page->summaryRow()->peak()->text(), "采集中");
+    // A sensor that is not there is not being collected.
+    EXPECT_EQ(page->summaryRow()->peak()->text(), "不可用");
+    EXPECT_EQ(page->summaryRow()->average()->text(), "不可用");
     EXPECT_FALSE(page->trendPanel()->chart()->hasValues());
-    EXPECT_EQ(page->trendPanel()->chart()->config().placeholder, "正在采集温度趋势…");
+    EXPECT_EQ(page->trendPanel()->chart()->config().placeholder, "温度读数不可用");
     EXPECT_DOUBLE_EQ(page->trendPanel()->chart()->config().yMax, 90);
     EXPECT_EQ(page->tabs()->look(), SegmentedSwitchLook::filled);
     EXPECT_EQ(page->tabs()->size(), QSize(604, 40));
@@ -99,7 +103,7 @@ TEST_F(HardwareMonitorViewTest, StartsAtTemperatureAndLooksFinishedWithoutSensor
     EXPECT_EQ(chart.xGridStyle.dashes, (std::vector<double>{4, 5}));
     EXPECT_TRUE(chart.yGridStyle.dashes.empty());
     EXPECT_DOUBLE_EQ(chart.yGridStyle.opacity, 0.28);
-    EXPECT_EQ(chart.placeholderSymbol, "waveform.path.ecg");
+    EXPECT_EQ(chart.placeholderSymbol, "info.circle");
 
     page->tabs()->segment(1)->click();
     settle();

@@ -148,22 +148,73 @@ TEST_F(HardwarePresentation, PeakAndAverageOverASeriesWithGaps) {
                                                     point(50, std::nullopt, std::nullopt, 1234.5), point(60, 30.25)};
     const auto cpu = hardwareSeriesValues(HardwareCategory::cpu, points);
     EXPECT_EQ(cpu, (std::vector<double>{12.5, 20, 30.25}));
-    EXPECT_EQ(hardwarePeakText(HardwareCategory::cpu, cpu), "30%");
-    EXPECT_EQ(hardwareAverageText(HardwareCategory::cpu, cpu), "21%");
-    EXPECT_EQ(hardwarePeakText(HardwareCategory::cpu, {12.5}), "13%");
+    EXPECT_EQ(hardwarePeakText(HardwareCategory::cpu, cpu, nullptr), "30%");
+    EXPECT_EQ(hardwareAverageText(HardwareCategory::cpu, cpu, nullptr), "21%");
+    EXPECT_EQ(hardwarePeakText(HardwareCategory::cpu, {12.5}, nullptr), "13%");
 
     const auto disk = hardwareSeriesValues(HardwareCategory::disk, points);
-    EXPECT_EQ(hardwarePeakText(HardwareCategory::disk, disk), "0.0 MB/s");
-    EXPECT_EQ(hardwareAverageText(HardwareCategory::disk, disk), "0.0 MB/s");
-    EXPECT_EQ(hardwarePeakText(HardwareCategory::fan, hardwareSeriesValues(HardwareCategory::fan, points)),
+    EXPECT_EQ(hardwarePeakText(HardwareCategory::disk, disk, nullptr), "0.0 MB/s");
+    EXPECT_EQ(hardwareAverageText(HardwareCategory::disk, disk, nullptr), "0.0 MB/s");
+    EXPECT_EQ(hardwarePeakText(HardwareCategory::fan, hardwareSeriesValues(HardwareCategory::fan, points), nullptr),
               "1,235 RPM");
     EXPECT_EQ(formattedSeriesValue(HardwareCategory::temperature, 97.04), "97.0°C");
 
     const auto none = hardwareSeriesValues(HardwareCategory::gpu, points);
     EXPECT_TRUE(none.empty());
-    EXPECT_EQ(hardwarePeakText(HardwareCategory::gpu, none), "采集中");
-    EXPECT_EQ(hardwareAverageText(HardwareCategory::gpu, none), "采集中");
     EXPECT_EQ(formattedSeriesValue(HardwareCategory::cpu, NAN), "—%");
+}
+
+// A reading that can never come is not "collecting": without values, peak, average
+// and chart say what the current value says.
+TEST_F(HardwarePresentation, AnEmptySeriesSpeaksTheReadingsState) {
+    struct Case {
+        const char* name;
+        HardwareCategory category;
+        std::optional<std::function<void(SystemMetricSample&)>> change;  // none: no sample yet
+        std::vector<double> series;
+        const char* peak;
+        const char* average;
+        const char* chart;
+        std::string_view symbol;
+    };
+    const std::vector<Case> cases = {
+        {"no sample", HardwareCategory::temperature, std::nullopt, {}, "采集中", "采集中", "正在采集温度趋势…",
+         "waveform.path.ecg"},
+        {"warming up", HardwareCategory::cpu, [](auto& s) { s.cpuUsage = Reading::warmingUp(); }, {}, "采集中",
+         "采集中", "正在采集CPU趋势…", "waveform.path.ecg"},
+        {"no sensor", HardwareCategory::temperature,
+         [](auto& s) { s.temperatureCelsius = Reading::unsupported("no sensor"); }, {}, "不可用", "不可用",
+         "温度读数不可用", "info.circle"},
+        {"no fan", HardwareCategory::fan, [](auto& s) { s.fanRPM = Reading::unsupported("no fan"); }, {}, "不可用",
+         "不可用", "风扇读数不可用", "info.circle"},
+        {"refused", HardwareCategory::fan, [](auto& s) { s.fanRPM = Reading::permissionDenied("EACCES"); }, {},
+         "权限受限", "权限受限", "风扇读数权限受限", "lock.shield"},
+        {"failed this time", HardwareCategory::gpu,
+         [](auto& s) { s.gpuUsage = Reading::temporarilyUnavailable("busy"); }, {}, "不可用", "不可用",
+         "GPU读数不可用", "info.circle"},
+        {"memory refused", HardwareCategory::memory,
+         [](auto& s) { s.memoryUsage = SensorReading<SystemMemoryUsage>::permissionDenied("x"); }, {}, "权限受限",
+         "权限受限", "内存读数权限受限", "lock.shield"},
+        // Values of the last 60 seconds still count when the reading fails now.
+        {"failed after values", HardwareCategory::cpu,
+         [](auto& s) { s.cpuUsage = Reading::temporarilyUnavailable("busy"); }, {10, 30}, "30%", "20%",
+         "CPU读数不可用", "info.circle"},
+        {"live", HardwareCategory::cpu, [](auto& s) { s.cpuUsage = Reading::available(30, "stat"); }, {10, 30},
+         "30%", "20%", "正在采集CPU趋势…", "waveform.path.ecg"},
+    };
+    for (const auto& c : cases) {
+        std::optional<SystemMetricSample> sample;
+        if (c.change) sample = sampleWith(*c.change);
+        const SystemMetricSample* latest = sample ? &*sample : nullptr;
+        EXPECT_EQ(hardwarePeakText(c.category, c.series, latest), c.peak) << c.name;
+        EXPECT_EQ(hardwareAverageText(c.category, c.series, latest), c.average) << c.name;
+        EXPECT_EQ(hardwareTrendPlaceholder(c.category, latest),
+                  (HardwareTrendPlaceholder{c.chart, c.symbol})) << c.name;
+        if (c.series.empty() && latest) {
+            EXPECT_EQ(hardwarePeakText(c.category, c.series, latest), hardwareCurrentValueText(c.category, latest))
+                << c.name << ": the same word as the current value";
+        }
+    }
 }
 
 TEST_F(HardwarePresentation, ValueAxisPerCategory) {
@@ -215,8 +266,7 @@ TEST_F(HardwarePresentation, AxisLabelsAndPanelTexts) {
     EXPECT_EQ(hardwareTimeAxisLabel(30), "-30s");
     EXPECT_EQ(hardwareTimeAxisLabel(60), "现在");
     EXPECT_EQ(hardwareTimeAxisLabel(12.5), "");
-    EXPECT_EQ(hardwareTrendPlaceholder(HardwareCategory::temperature), "正在采集温度趋势…");
-    EXPECT_EQ(hardwareTrendPlaceholder(HardwareCategory::battery), "正在采集电池趋势…");
+    EXPECT_EQ(hardwareTrendPlaceholder(HardwareCategory::battery, nullptr).text, "正在采集电池趋势…");
     EXPECT_EQ(hardwareIntervalCaption(MonitoringInterval::tenSeconds), "每 10 秒更新");
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QDateTime>
 #include <QLocale>
 #include <limits>
@@ -97,19 +99,68 @@ TEST_F(OverviewPresentationTest, CardsFromASampleInTheSystemLocale) {
                                             "电池 · 充电中", "liveMetric-battery", "电池 · 充电中 80%"}));
 }
 
-TEST_F(OverviewPresentationTest, CardsOfAMachineWithoutTemperatureOrFan) {
-    SystemMetricSample sample = heatSample(0, 7.0, std::nullopt, SystemThermalState::unknown);
-    sample.temperatureCelsius = SensorReading<double>::unsupported("未找到温度通道");
-    sample.fanRPM = SensorReading<double>::permissionDenied("fan");
-    const auto cards = overviewMetricCards(&sample, {},
-                                           {OverviewFourthMetricKind::diskIO, "12 KB/s", "磁盘 I/O · 当前合计",
-                                            "liveMetric-disk-io"});
-    EXPECT_EQ(cards[0].value, "不可用");
-    EXPECT_EQ(cards[0].detail, "当前温度 · 状态未知");
-    EXPECT_EQ(cards[0].tint, DashboardPalette::success) << "a failed reading keeps the card's colours";
-    EXPECT_EQ(cards[2].value, "权限受限");
-    EXPECT_EQ(cards[3].tint, DashboardPalette::primaryText);
-    EXPECT_EQ(cards[3].fill, DashboardPalette::subtleFill);
+// A reading that is not there gets no state colour: secondary text on the neutral
+// fill; a fan that is not read is not said to regulate itself. Warming up keeps the
+// card's own colours.
+TEST_F(OverviewPresentationTest, UnavailableReadingsGetTheNeutralColours) {
+    using Reading = SensorReading<double>;
+    constexpr SRGBColor neutral = DashboardPalette::secondaryText;
+    constexpr SRGBColor neutralFill = DashboardPalette::subtleFill;
+    struct Case {
+        const char* name;
+        std::size_t card;
+        std::function<void(SystemMetricSample&)> change;
+        const char* value;
+        const char* detail;
+        SRGBColor tint;
+        SRGBColor fill;
+    };
+    const std::vector<Case> cases = {
+        {"no temperature channel", 0, [](auto& s) { s.temperatureCelsius = Reading::unsupported("none"); }, "不可用",
+         "当前温度 · 状态未知", neutral, neutralFill},
+        {"temperature refused", 0, [](auto& s) { s.temperatureCelsius = Reading::permissionDenied("EACCES"); },
+         "权限受限", "当前温度 · 状态未知", neutral, neutralFill},
+        {"temperature failed this time", 0,
+         [](auto& s) { s.temperatureCelsius = Reading::temporarilyUnavailable("busy"); }, "不可用",
+         "当前温度 · 状态未知", neutral, neutralFill},
+        {"temperature warming up", 0, [](auto& s) { s.temperatureCelsius = Reading::warmingUp(); }, "采集中",
+         "当前温度 · 状态未知", DashboardPalette::success, DashboardPalette::successFill},
+        {"temperature read", 0, [](auto& s) { s.temperatureCelsius = Reading::available(50, "coretemp"); },
+         "50,0°C", "当前温度 · 状态未知", DashboardPalette::success, DashboardPalette::successFill},
+        {"no fan", 2, [](auto& s) { s.fanRPM = Reading::unsupported("none"); }, "不可用", "风扇转速 · 未读取",
+         neutral, neutralFill},
+        {"fan refused", 2, [](auto& s) { s.fanRPM = Reading::permissionDenied("EACCES"); }, "权限受限",
+         "风扇转速 · 未读取", neutral, neutralFill},
+        {"fan read", 2, [](auto& s) { s.fanRPM = Reading::available(1200, "hwmon"); }, "1.200 rpm",
+         "风扇转速 · 自动调速", DashboardPalette::accent, DashboardPalette::accentFill},
+        {"fan warming up", 2, [](auto& s) { s.fanRPM = Reading::warmingUp(); }, "采集中", "风扇转速 · 自动调速",
+         DashboardPalette::accent, DashboardPalette::accentFill},
+        {"processor failed", 1, [](auto& s) { s.cpuUsage = Reading::temporarilyUnavailable("stat"); }, "不可用",
+         "CPU 负载 · 近 5 分钟平均 采集中", neutral, neutralFill},
+    };
+    for (const auto& c : cases) {
+        SystemMetricSample sample = heatSample(0, 7.0, std::nullopt, SystemThermalState::unknown);
+        c.change(sample);
+        const auto cards = overviewMetricCards(&sample, {},
+                                               {OverviewFourthMetricKind::diskIO, "12 KB/s", "磁盘 I/O · 当前合计",
+                                                "liveMetric-disk-io"});
+        const OverviewMetricCard& card = cards[c.card];
+        EXPECT_EQ(card.value, c.value) << c.name;
+        EXPECT_EQ(card.detail, c.detail) << c.name;
+        EXPECT_EQ(card.tint, c.tint) << c.name;
+        EXPECT_EQ(card.fill, c.fill) << c.name;
+        EXPECT_EQ(cards[3].tint, DashboardPalette::primaryText) << "the disk card is neutral already";
+        EXPECT_EQ(cards[3].fill, neutralFill);
+    }
+
+    // A battery card whose charge cannot be read is neutral too.
+    SystemMetricSample sample = heatSample(0, 7.0, std::nullopt, SystemThermalState::nominal);
+    sample.batteryPower.chargePercent = Reading::unsupported("no battery");
+    const OverviewFourthMetricPresentation battery{OverviewFourthMetricKind::battery, "不可用", "电池", "liveMetric-battery"};
+    EXPECT_EQ(overviewMetricCards(&sample, {}, battery)[3].tint, neutral);
+    EXPECT_EQ(overviewMetricCards(&sample, {}, battery)[3].fill, neutralFill);
+    sample.batteryPower.chargePercent = Reading::available(80, "supply");
+    EXPECT_EQ(overviewMetricCards(&sample, {}, battery)[3].tint, DashboardPalette::success);
 }
 
 TEST_F(OverviewPresentationTest, MinutesAgoLabels) {
@@ -195,7 +246,7 @@ TEST_F(OverviewPresentationTest, EventRowsShowTheNewestThreeWithTimesInTheSystem
     for (std::size_t i = 0; i < incidents.size(); ++i) {
         incidents[i].id = "id-" + std::to_string(i);
         incidents[i].application = "App " + std::to_string(i);
-        incidents[i].detail = "detail " + std::to_string(i);
+        incidents[i].detail = {"detail " + std::to_string(i), std::nullopt, 1};
         incidents[i].startedAt = localFiveAfterTwo();
     }
     incidents[1].status = DashboardIncidentStatus::insufficientData;

@@ -11,7 +11,11 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QToolButton>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <functional>
 #include <cmath>
 #include <vector>
 
@@ -310,6 +314,68 @@ TEST_F(PageKitTest, OneLineLabelShrinksThenElides) {
     EXPECT_NEAR(fontPixelSize(label.displayedFont()), 16.0, 0.2);
     EXPECT_TRUE(label.displayedText().endsWith(QChar(0x2026)));
     EXPECT_EQ(label.textFormat(), Qt::PlainText);
+}
+
+// A cut text can be read whole: its tooltip, shown only while it is cut, is the
+// whole text as plain text, whatever markup it holds.
+TEST_F(PageKitTest, CutTextsShowTheirWholeTextAsPlainTooltip) {
+    const QString text = QStringLiteral("<b>quelvara</b> --watch & <i>Thermal state: Unknown</i>");
+    QWidget window;
+    window.resize(800, 200);
+    auto* label = new OneLineLabel(&window);
+    label->setFont(systemFont(13));
+    label->setText(text);
+    auto* badge = new CapsuleBadge(&window);
+    badge->setBadge(text, DashboardPalette::success, DashboardPalette::successFill);
+    auto* tabs = new SegmentedSwitch({text, QStringLiteral("CPU")}, 0, &window);
+    SegmentButton* segment = tabs->segment(0);
+    window.show();
+    QApplication::processEvents();
+
+    // Asks for a tooltip the way the window system does and reports what shows.
+    const auto hover = [](QWidget* widget) {
+        QHelpEvent event(QEvent::ToolTip, QPoint(2, 2), widget->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(widget, &event);
+        return event.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    struct Case {
+        const char* name;
+        QWidget* widget;
+        QWidget* sized;  // the segment takes the width of its switch
+        std::function<bool()> elided;
+    };
+    const std::vector<Case> cases = {
+        {"one-line label", label, label, [&] { return label->isElided(); }},
+        {"badge", badge, badge, [&] { return badge->isElided(); }},
+        {"segment", segment, tabs, [&] { return segment->isElided(); }},
+    };
+    for (const auto& c : cases) {
+        c.sized->setFixedWidth(2000);
+        QApplication::processEvents();
+        EXPECT_FALSE(c.elided()) << c.name;
+        EXPECT_EQ(hover(c.widget), QString()) << c.name << ": a whole text needs no tooltip";
+
+        c.sized->setFixedWidth(c.sized == tabs ? 180 : 90);
+        QApplication::processEvents();
+        EXPECT_TRUE(c.elided()) << c.name;
+        const QString tip = hover(c.widget);
+        EXPECT_EQ(tip, Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal)) << c.name;
+        EXPECT_TRUE(tip.contains(QStringLiteral("&lt;b&gt;"))) << c.name << ": markup stays text";
+        QTextDocument rendered;
+        rendered.setHtml(tip);
+        EXPECT_EQ(rendered.toPlainText(), text) << c.name;
+    }
+    EXPECT_EQ(label->elisionToolTip(), Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal));
+
+    // Shrinking alone cuts nothing; a tooltip of the caller's own is kept.
+    label->setMinimumScaleFactor(0.1);
+    QApplication::processEvents();
+    EXPECT_FALSE(label->isElided());
+    EXPECT_EQ(hover(label), QString());
+    label->setMinimumScaleFactor(1);
+    label->setToolTip(QStringLiteral("own"));
+    EXPECT_EQ(hover(label), QStringLiteral("own"));
+    QToolTip::hideText();
 }
 
 }  // namespace

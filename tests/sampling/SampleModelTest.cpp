@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-#include <thread>
 
 #include "services/LocalizationTestSupport.h"
 
@@ -98,28 +96,22 @@ TEST(SystemThermalState, RawTextsAreTheCaseNames) {
     }
 }
 
-// Made once, whichever thread asks first; every later use sees the same readings.
-TEST(BatteryPowerReadings, WaitingPlaceholderIsOneSharedValue) {
-    std::set<const BatteryPowerReadings*> seen;
-    std::mutex mutex;
-    std::vector<std::thread> threads;
-    for (int i = 0; i < 4; ++i) {
-        threads.emplace_back([&] {
-            const BatteryPowerReadings* placeholder = &BatteryPowerReadings::waitingForFirstRead();
-            std::lock_guard lock(mutex);
-            seen.insert(placeholder);
-        });
+// Made at each call: its message follows the language chosen at that moment.
+TEST_F(SensorReadingText, WaitingPlaceholderSpeaksTheLanguageOfTheMoment) {
+    writeTable("en", "b.strings", "\"等待首次电池读取\" = \"Waiting for the first battery read\";\n");
+    chooseLanguage("zh-Hans");
+    const BatteryPowerReadings chinese = BatteryPowerReadings::waitingForFirstRead();
+    chooseLanguage("en");
+    const BatteryPowerReadings english = BatteryPowerReadings::waitingForFirstRead();
+    EXPECT_EQ(chinese.presence, BatteryPresence::unknown("等待首次电池读取"));
+    EXPECT_EQ(english.presence, BatteryPresence::unknown("Waiting for the first battery read"));
+    for (const BatteryPowerReadings* placeholder : {&chinese, &english}) {
+        EXPECT_TRUE(placeholder->chargePercent.isWarmingUp());
+        EXPECT_TRUE(placeholder->chargingState.isWarmingUp());
+        EXPECT_TRUE(placeholder->powerSource.isWarmingUp());
+        EXPECT_TRUE(placeholder->timeRemainingMinutes.isWarmingUp());
+        EXPECT_EQ(placeholder->sampledAt, std::nullopt);
     }
-    for (auto& thread : threads) thread.join();
-    ASSERT_EQ(seen.size(), 1u);
-    const BatteryPowerReadings& placeholder = **seen.begin();
-    EXPECT_EQ(placeholder.presence.kind, BatteryPresence::Kind::unknown);
-    EXPECT_FALSE(placeholder.presence.message.empty());
-    EXPECT_TRUE(placeholder.chargePercent.isWarmingUp());
-    EXPECT_TRUE(placeholder.chargingState.isWarmingUp());
-    EXPECT_TRUE(placeholder.powerSource.isWarmingUp());
-    EXPECT_TRUE(placeholder.timeRemainingMinutes.isWarmingUp());
-    EXPECT_EQ(placeholder.sampledAt, std::nullopt);
 }
 
 }  // namespace

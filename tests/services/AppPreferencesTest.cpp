@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,22 @@ struct Recorder {
     void attach(AppPreferences& preferences) {
         preferences.observe([this](std::string_view property) { heard.emplace_back(property); });
     }
+};
+
+// Defaults whose writes fail while `failure` is set (the store behind is left as it was).
+class RefusingDefaults final : public UserDefaults {
+public:
+    std::optional<std::string> string(std::string_view key) const override { return values.string(key); }
+    PreferenceWriteResult setString(std::string_view key, std::string value) override {
+        if (failure) return *failure;
+        return values.setString(key, std::move(value));
+    }
+    PreferenceWriteResult remove(std::string_view key) override {
+        if (failure) return *failure;
+        return values.remove(key);
+    }
+    InMemoryUserDefaults values;
+    std::optional<PreferenceWriteResult> failure;
 };
 
 }  // namespace
@@ -88,6 +105,31 @@ TEST(AppPreferences, EveryAssignmentWritesThroughButOnlyChangesNotify) {
     EXPECT_EQ(recorder.heard, (std::vector<std::string>{"monitorAtLaunch", "interfaceLanguage"}));
     EXPECT_FALSE(preferences.monitorAtLaunch());
     EXPECT_EQ(preferences.interfaceLanguage(), AppLanguage::simplifiedChinese);
+}
+
+// A value that could not be saved is not taken: the one in effect stays, nobody is
+// told of a change, and the result says why.
+TEST(AppPreferences, AWriteThatIsNotSavedChangesNothing) {
+    auto defaults = std::make_shared<RefusingDefaults>();
+    defaults->values.setString("monitoringInterval", "fiveSeconds");
+    AppPreferences preferences(defaults);
+    Recorder recorder;
+    recorder.attach(preferences);
+    const auto refused = PreferenceWriteResult::failed(PreferenceWriteFailure::fileIsAFolder, "/home/u/.config/Quelvara/Quelvara.ini");
+    defaults->failure = refused;
+    EXPECT_EQ(preferences.setMonitoringInterval(MonitoringInterval::tenSeconds), refused);
+    EXPECT_EQ(preferences.setMonitorAtLaunch(false), refused);
+    EXPECT_EQ(preferences.setInterfaceLanguage(AppLanguage::english), refused);
+    EXPECT_EQ(preferences.monitoringInterval(), MonitoringInterval::fiveSeconds);
+    EXPECT_TRUE(preferences.monitorAtLaunch());
+    EXPECT_EQ(preferences.interfaceLanguage(), AppLanguage::system);
+    EXPECT_TRUE(recorder.heard.empty());
+    EXPECT_EQ(defaults->values.string("monitoringInterval"), "fiveSeconds");
+
+    defaults->failure.reset();
+    EXPECT_TRUE(preferences.setMonitoringInterval(MonitoringInterval::tenSeconds).saved());
+    EXPECT_EQ(preferences.monitoringInterval(), MonitoringInterval::tenSeconds);
+    EXPECT_EQ(recorder.heard, std::vector<std::string>{"monitoringInterval"});
 }
 
 TEST(AppPreferences, ValuesAreNotReadAgainAfterCreation) {

@@ -150,8 +150,10 @@ public:
         ++reads;
         return values.string(key);
     }
-    void setString(std::string_view key, std::string value) override { values.setString(key, std::move(value)); }
-    void remove(std::string_view key) override { values.remove(key); }
+    PreferenceWriteResult setString(std::string_view key, std::string value) override {
+        return values.setString(key, std::move(value));
+    }
+    PreferenceWriteResult remove(std::string_view key) override { return values.remove(key); }
     std::optional<std::uint64_t> revision() const override { return values.revision(); }
     InMemoryUserDefaults values;
     mutable std::atomic<int> reads{0};
@@ -271,10 +273,11 @@ TEST(StringsTable, ParsesEntriesEscapesAndComments) {
         "\"甲\" = \"A2\";\n"
         "\"\" = \"\";");
     ASSERT_TRUE(table.has_value());
-    EXPECT_EQ(table->at("甲"), "A2");
-    EXPECT_EQ(table->at("引号 \"x\""), "quote \"x\" \\ \n\t");
-    EXPECT_EQ(table->at(""), "");
-    EXPECT_EQ(table->size(), 3u);
+    EXPECT_EQ(table->texts.at("甲"), "A2");
+    EXPECT_EQ(table->texts.at("引号 \"x\""), "quote \"x\" \\ \n\t");
+    EXPECT_EQ(table->texts.at(""), "");
+    EXPECT_EQ(table->texts.size(), 3u);
+    EXPECT_TRUE(table->plurals.empty());
 }
 
 TEST(StringsTable, RejectsBrokenFiles) {
@@ -312,4 +315,121 @@ TEST_F(LocalizedTest, LookupsFromTwoThreadsShareOneTable) {
     lookUp();
     other.join();
     EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST(StringsTable, CountFormsNameOneCategoryPerCount) {
+    const auto table = parseStringsTable(
+        "\"%d 个\" = \"%d items\";\n"
+        "\"%d 个\" [one] = \"%d item\";\n"
+        "\"%d 个 · %d 个\"[one,*]=\"a\";\n"
+        "\"%d 个 · %d 个\" [ * , one ] = \"b\";\n"
+        "\"%d 个\" [one] = \"%d thing\";\n");
+    ASSERT_TRUE(table.has_value());
+    EXPECT_EQ(table->texts.at("%d 个"), "%d items");
+    EXPECT_EQ(table->plurals.at("%d 个"), (std::vector<PluralForm>{{{"one"}, "%d thing"}}))
+        << "a later form for the same categories replaces the earlier one";
+    EXPECT_EQ(table->plurals.at("%d 个 · %d 个"),
+              (std::vector<PluralForm>{{{"one", "*"}, "a"}, {{"*", "one"}, "b"}}));
+    EXPECT_FALSE(table->texts.contains("%d 个 · %d 个"));
+    for (const char* text : {"\"a\" [] = \"b\";", "\"a\" [single] = \"b\";", "\"a\" [one = \"b\";",
+                             "\"a\" [one,] = \"b\";", "\"a\" [One] = \"b\";", "\"a\" = [one] \"b\";"}) {
+        EXPECT_FALSE(parseStringsTable(text).has_value()) << text;
+    }
+}
+
+TEST(PluralCategory, EnglishHasOneForASingleThing) {
+    EXPECT_EQ(pluralCategory("en", 1), "one");
+    EXPECT_EQ(pluralCategory("en", -1), "one");
+    for (const std::int64_t n : {0, 2, 11, 21, 101}) EXPECT_EQ(pluralCategory("en", n), "other") << n;
+    EXPECT_EQ(pluralCategory("zh-Hans", 1), "other");
+}
+
+TEST_F(LocalizedTest, CountsPickTheMostSpecificFormThatHolds) {
+    writeTable("en", "a.strings",
+               "\"%d 个来源 · %d 个进程\" = \"%d sources · %d processes\";\n"
+               "\"%d 个来源 · %d 个进程\" [one, *] = \"%d source · %d processes\";\n"
+               "\"%d 个来源 · %d 个进程\" [*, one] = \"%d sources · %d process\";\n"
+               "\"%d 个来源 · %d 个进程\" [one, one] = \"%d source · %d process\";\n"
+               "\"%@ 用了 %d 秒\" = \"%@ took %d seconds\";\n"
+               "\"%@ 用了 %d 秒\" [one] = \"%@ took %d second\";\n"
+               // Unusable forms are passed over: other placeholders, another number of counts.
+               "\"%d 个事件\" = \"%d events\";\n"
+               "\"%d 个事件\" [one] = \"one event\";\n"
+               "\"%d 个事件\" [one, one] = \"%d event\";\n"
+               // Forms without a plain text.
+               "\"%d 个任务\" [one] = \"%d task\";\n");
+    chooseLanguage("en");
+    struct Case {
+        const char* key;
+        std::vector<FormatArgument> arguments;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"%d 个来源 · %d 个进程", {std::int64_t{1}, std::int64_t{1}}, "1 source · 1 process"},
+        {"%d 个来源 · %d 个进程", {std::int64_t{1}, std::int64_t{3}}, "1 source · 3 processes"},
+        {"%d 个来源 · %d 个进程", {std::int64_t{2}, std::int64_t{1}}, "2 sources · 1 process"},
+        {"%d 个来源 · %d 个进程", {std::int64_t{0}, std::int64_t{0}}, "0 sources · 0 processes"},
+        // A number counts as the whole number "%d" writes.
+        {"%d 个来源 · %d 个进程", {1.4, 2.0}, "1 source · 2 processes"},
+        {"%@ 用了 %d 秒", {std::string("make"), std::int64_t{1}}, "make took 1 second"},
+        {"%@ 用了 %d 秒", {std::string("1"), std::int64_t{5}}, "1 took 5 seconds"},
+        {"%d 个事件", {std::int64_t{1}}, "1 events"},
+        {"%d 个任务", {std::int64_t{1}}, "1 task"},
+        {"%d 个任务", {std::int64_t{4}}, "4 个任务"},
+        // A missing argument counts as no number.
+        {"%d 个来源 · %d 个进程", {std::int64_t{1}}, "1 source · %d processes"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(localizedFormat(c.key, c.arguments), c.text) << c.key;
+    }
+    chooseLanguage("zh-Hans");
+    EXPECT_EQ(localizedFormat("%d 个来源 · %d 个进程", {std::int64_t{1}, std::int64_t{1}}), "1 个来源 · 1 个进程");
+}
+
+// Every count text of the shipped English table, for none, one and several.
+TEST_F(LocalizedTest, ShippedEnglishCountsAreSingularForOne) {
+    setLocalizationDirectory(QUELVARA_RESOURCE_DIR);
+    chooseLanguage("en");
+    using Count = std::int64_t;
+    struct Case {
+        const char* key;
+        std::vector<FormatArgument> arguments;
+        const char* text;
+    };
+    const std::string app = "make";
+    const Case cases[] = {
+        {"共记录 %d 个事件 · 数据仅保存在本次会话", {Count{1}}, "1 event recorded · Kept for this session only"},
+        {"共记录 %d 个事件 · 数据仅保存在本次会话", {Count{0}}, "0 events recorded · Kept for this session only"},
+        {"共记录 %d 个事件 · 数据仅保存在本次会话", {Count{2}}, "2 events recorded · Kept for this session only"},
+        {"%d 个来源 · %d 个进程", {Count{1}, Count{1}}, "1 source · 1 process"},
+        {"%d 个来源 · %d 个进程", {Count{1}, Count{7}}, "1 source · 7 processes"},
+        {"%d 个来源 · %d 个进程", {Count{3}, Count{1}}, "3 sources · 1 process"},
+        {"%d 个来源 · %d 个进程", {Count{3}, Count{7}}, "3 sources · 7 processes"},
+        {"%d 个来源", {Count{1}}, "1 source"},
+        {"%d 个来源", {Count{2}}, "2 sources"},
+        {"PID %@ · %@ · %d 个关联进程", {std::string("42"), std::string("Worker process"), Count{1}},
+         "PID 42 · Worker process · 1 related process"},
+        {"PID %@ · %@ · %d 个关联进程", {std::string("42"), std::string("Worker process"), Count{2}},
+         "PID 42 · Worker process · 2 related processes"},
+        {"%@ 合计 CPU %d%% · %d 个关联进程", {app, Count{1}, Count{1}}, "make total CPU 1% · 1 related process"},
+        {"%@ 合计 CPU %d%% · %d 个关联进程", {app, Count{1}, Count{5}}, "make total CPU 1% · 5 related processes"},
+        {"%@ 合计 CPU %d%% · %d 个关联进程", {app, Count{80}, Count{1}}, "make total CPU 80% · 1 related process"},
+        {"%d 个进程需要关注", {Count{1}}, "1 process needs attention"},
+        {"%d 个进程需要关注", {Count{3}}, "3 processes need attention"},
+        {"另有 %d 个需关注任务", {Count{1}}, "1 more task needs attention"},
+        {"另有 %d 个需关注任务", {Count{2}}, "2 more tasks need attention"},
+        {"%@ · %d 个进程", {app, Count{1}}, "make · 1 process"},
+        {"%@ · %d 个进程", {app, Count{4}}, "make · 4 processes"},
+        {"按来源归组 · 覆盖 %d 个当前用户进程", {Count{1}}, "Grouped by source · covers 1 process of the current user"},
+        {"按来源归组 · 覆盖 %d 个当前用户进程", {Count{9}}, "Grouped by source · covers 9 processes of the current user"},
+        {"每 %d 秒更新", {Count{1}}, "Updates every 1 second"},
+        {"每 %d 秒更新", {Count{2}}, "Updates every 2 seconds"},
+        {"会结束这个进程，并可能中断它的 %d 个直接子进程；所属应用也可能自动重新启动它。", {Count{1}},
+         "Ends this process and may interrupt its 1 direct child process; its application may start it again."},
+        {"会结束这个进程，并可能中断它的 %d 个直接子进程；所属应用也可能自动重新启动它。", {Count{2}},
+         "Ends this process and may interrupt its 2 direct child processes; its application may start it again."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(localizedFormat(c.key, c.arguments), c.text) << c.key;
+    }
 }

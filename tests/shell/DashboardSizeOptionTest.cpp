@@ -69,8 +69,44 @@ TEST(DashboardSizeOption, InitialSizeFollowsTheScreenCappedAt1440By900) {
     EXPECT_EQ(initialDashboardContentSize(kProgram, DashboardContentSize{2560, 1415}), (DashboardContentSize{1440, 900}));
     EXPECT_EQ(initialDashboardContentSize(kProgram, DashboardContentSize{1280, 775}), (DashboardContentSize{1280, 775}));
     EXPECT_EQ(initialDashboardContentSize(kProgram, std::nullopt), (DashboardContentSize{1440, 900}));
-    EXPECT_EQ(initialDashboardContentSize(with({"--dashboard-size", "3000", "2000"}), DashboardContentSize{1280, 775}),
-              (DashboardContentSize{3000, 2000}));
+    // A size from the command line stays within the screen's available area, never
+    // below the window's minimum; only without a screen is it used as given.
+    struct Case {
+        Args args;
+        std::optional<DashboardContentSize> screen;
+        DashboardContentSize size;
+    };
+    const Case cases[] = {
+        {with({"--dashboard-size", "3000", "2000"}), DashboardContentSize{1280, 775}, {1280, 775}},
+        {with({"--dashboard-size", "100000", "100000"}), DashboardContentSize{1600, 1000}, {1600, 1000}},
+        {with({"--dashboard-size", "1200", "2000"}), DashboardContentSize{1600, 1000}, {1200, 1000}},
+        {with({"--dashboard-size", "1200", "800"}), DashboardContentSize{1600, 1000}, {1200, 800}},
+        {with({"--dashboard-size", "3000", "2000"}), DashboardContentSize{800, 600}, {960, 640}},
+        {with({"--dashboard-size", "3000", "2000"}), std::nullopt, {3000, 2000}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(initialDashboardContentSize(c.args, c.screen), c.size) << c.args[2] << " x " << c.args[3];
+    }
+}
+
+TEST(DashboardSizeOption, TheWindowStartsOnTheScreenWithItsTitleBarInside) {
+    struct Case {
+        DashboardContentSize frame;
+        DashboardScreenRect available;
+        DashboardScreenRect placed;
+    };
+    const Case cases[] = {
+        {{1200, 800}, {0, 0, 1600, 1000}, {200, 100, 1200, 800}},
+        {{1600, 1000}, {0, 0, 1600, 1000}, {0, 0, 1600, 1000}},
+        // A panel at the top, a second screen to the right: its own area counts.
+        {{1201, 801}, {1600, 32, 1920, 1048}, {1959, 155, 1201, 801}},
+        // Larger than a small screen (the window's minimum): from the area's top left.
+        {{960, 640}, {0, 24, 800, 576}, {0, 24, 960, 640}},
+        {{960, 500}, {100, 0, 800, 600}, {100, 50, 960, 500}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(initialDashboardFrame(c.frame, c.available), c.placed) << c.frame.width << " x " << c.frame.height;
+    }
 }
 
 TEST(DashboardSizeOption, HugeSizesAreLoweredBeforeAnyConversion) {
@@ -117,4 +153,15 @@ TEST(DashboardSizeOption, AnIgnoredOrLoweredValueGetsOneLineOnStandardError) {
     for (const auto& c : cases) {
         EXPECT_EQ(launchOptionNotices(c.args), c.notices) << (c.args.size() > 2 ? c.args[2] : "");
     }
+    // With the screen known, a size beyond its available area says what is used instead.
+    const DashboardContentSize screen{1600, 1000};
+    EXPECT_EQ(launchOptionNotices(with({"--dashboard-size", "100000", "100000"}), screen),
+              std::vector<std::string>{"quelvara: --dashboard-size \"100000\" \"100000\" is larger than the screen's "
+                                       "available area of 1600 by 1000; using 1600 by 1000"});
+    EXPECT_EQ(launchOptionNotices(with({"--dashboard-size", "1200", "800"}), screen), std::vector<std::string>{});
+    EXPECT_EQ(launchOptionNotices(with({"--dashboard-size", "1e300", "800"}), DashboardContentSize{800, 800}),
+              std::vector<std::string>{"quelvara: --dashboard-size \"1e300\" \"800\" is larger than the screen's "
+                                       "available area of 800 by 800; using 960 by 800, the window's smallest size"});
+    EXPECT_EQ(launchOptionNotices(with({"--dashboard-size", "800", "500"}), DashboardContentSize{800, 600}),
+              std::vector<std::string>{}) << "the minimum, as intended";
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -17,6 +20,7 @@
 #include "shell/DashboardView.h"
 #include "shell/QuelvaraAppDelegate.h"
 #include "shell/QuelvaraMenuBar.h"
+#include "shell/common/OneLineLabel.h"
 
 namespace quelvara {
 namespace {
@@ -80,23 +84,32 @@ TEST_F(MenuBarTest, LabelMarkAndAccessibilityText) {
 
 TEST_F(MenuBarTest, ASourceNamedWithMarkupOrControlsIsShownAsPlainText) {
     auto high = presentation(MenuBarPresentationState::highLoad);
-    for (const std::string name : {"<h1>x</h1>", "<font color=white>hidden", "a\u202Eb", "tab\there"}) {
+    const std::string longName = "<b>" + std::string(80, 'w') + "</b> & <i>more</i>";
+    for (const std::string& name : {std::string("<h1>x</h1>"), std::string("<font color=white>hidden"),
+                                   std::string("a\u202Eb"), std::string("tab\there"), longName}) {
         high.primaryTask = MenuBarPresentationTask{name, "95%", "4 分钟"};
         QuelvaraMenuBarPanel panel(high, {}, {});
+        panel.show();
+        QApplication::processEvents();
         const QString expected = QString::fromStdString(displaySafeText(name));
         const QWidget* card = findNamed(panel, "menuBar-primary-task");
         ASSERT_NE(card, nullptr);
         EXPECT_EQ(card->accessibleName(), expected) << name;
-        const QLabel* shownName = nullptr;
+        const OneLineLabel* shownName = nullptr;
         for (const QLabel* label : card->findChildren<QLabel*>()) {
             EXPECT_EQ(label->textFormat(), Qt::PlainText) << name;
-            if (!label->toolTip().isEmpty()) shownName = label;
+            if (label->text() == expected) shownName = qobject_cast<const OneLineLabel*>(label);
         }
         ASSERT_NE(shownName, nullptr) << name;
-        EXPECT_EQ(shownName->text(), expected) << name;
-        // The tooltip guesses its format; as rendered it reads exactly as the name.
+        // Cut only when too long for the card; then the tooltip, as rendered, reads exactly as the name.
+        EXPECT_EQ(shownName->isElided(), name == longName) << name;
+        if (name != longName) {
+            EXPECT_TRUE(shownName->elisionToolTip().isEmpty()) << name;
+            continue;
+        }
+        EXPECT_LE(shownName->geometry().right(), card->width());
         QTextDocument rendered;
-        rendered.setHtml(shownName->toolTip());
+        rendered.setHtml(shownName->elisionToolTip());
         EXPECT_EQ(rendered.toPlainText(), expected) << name;
     }
 }
@@ -255,6 +268,25 @@ TEST_F(DelegateTest, TheTrayClickThatClosedThePanelDoesNotReopenIt) {
     QApplication::setQuitOnLastWindowClosed(true);
 }
 
+// A size far beyond the screen gives a window within its available area (or the
+// minimum, on a screen smaller than that) that starts on the screen, its title bar
+// inside the area.
+TEST_F(DelegateTest, AWindowLargerThanTheScreenIsKeptOnIt) {
+    defaults->setBoolean("monitorAtLaunch", false);
+    auto delegate = makeDelegate({"quelvara", "--dashboard-size", "100000", "100000"});
+    delegate->applicationDidFinishLaunching();
+    DashboardView* window = delegate->dashboardWindow();
+    ASSERT_NE(window, nullptr);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(window->size(), QSize(std::max(area.width(), 960), std::max(area.height(), 640)));
+    EXPECT_TRUE(area.contains(window->frameGeometry().topLeft())) << window->frameGeometry().x() << ","
+                                                                  << window->frameGeometry().y();
+    if (area.width() >= 960 && area.height() >= 640) {
+        EXPECT_TRUE(area.contains(window->frameGeometry()));
+    }
+    delegate->applicationWillTerminate();
+}
+
 TEST_F(DelegateTest, OneWindowShownAgainOnThePageItHad) {
     defaults->setBoolean("monitorAtLaunch", false);
     auto delegate = makeDelegate({"quelvara", "--dashboard-page", "settings", "--dashboard-size", "1200", "800"});
@@ -267,7 +299,9 @@ TEST_F(DelegateTest, OneWindowShownAgainOnThePageItHad) {
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quelvara"));
-    EXPECT_EQ(window->size(), QSize(1200, 800));
+    // The size asked for, within the offscreen platform's screen (never below the minimum).
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(window->size(), QSize(std::max(std::min(1200, area.width()), 960), std::max(std::min(800, area.height()), 640)));
     EXPECT_EQ(window->minimumSize(), QSize(960, 640));
     EXPECT_EQ(window->selectedSection(), DashboardSection::settings);
     EXPECT_NE(findNamed(*window, "page-settings"), nullptr);

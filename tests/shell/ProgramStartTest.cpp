@@ -108,7 +108,9 @@ TEST_F(ProgramStartTest, AnIgnoredOptionValueIsNamedOnStandardErrorAndTheProgram
     program.waitForReadyRead(500);
     const QString errors = QString::fromUtf8(program.readAllStandardError());
     EXPECT_TRUE(errors.contains(QStringLiteral("ignoring --dashboard-page \"nowhere\""))) << errors.toStdString();
-    EXPECT_TRUE(errors.contains(QStringLiteral("using 8192 by 800"))) << errors.toStdString();
+    // Lowered to the offscreen screen's available area (and no further than the minimum).
+    EXPECT_TRUE(errors.contains(QStringLiteral("--dashboard-size \"1e300\" \"800\" is larger than the screen's")))
+        << errors.toStdString();
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitCode(), 0);

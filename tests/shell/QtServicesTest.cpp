@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
@@ -9,6 +11,7 @@
 #include <QThread>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "platform/qt/QtServices.h"
@@ -102,6 +105,79 @@ TEST(QSettingsUserDefaults, KeepsTextsAcrossInstancesAndTreatsOtherStoredValuesA
     EXPECT_EQ(preferences.interfaceLanguage(), AppLanguage::system);
     preferences.setMonitoringInterval(MonitoringInterval::tenSeconds);
     EXPECT_EQ(QSettingsUserDefaults(edited).string("monitoringInterval"), "tenSeconds");
+}
+
+// Root may write where permission bits say no, so every broken place here is one
+// that stops root too: a folder where the file belongs, a file where a folder belongs,
+// and /proc, where no file can be made although access() says yes.
+TEST(QSettingsUserDefaults, AWriteThatCannotBeSavedSaysWhyAndChangesNothing) {
+    QTemporaryDir directory;
+    const QString root = directory.path();
+    struct Case {
+        const char* name;
+        QString iniPath;
+        std::function<void()> breakIt;
+        std::function<void()> mendIt;
+        PreferenceWriteFailure failure;
+        QString path;
+    };
+    const QString fileAsFolder = root + "/a/Quelvara/Quelvara.ini";
+    const QString folderAsFile = root + "/b/Quelvara/Quelvara.ini";
+    const QString parentAsFile = root + "/c/config/Quelvara/Quelvara.ini";
+    const auto makeFile = [](const QString& path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    };
+    const std::vector<Case> cases = {
+        {"a folder at the file's place", fileAsFolder, [&] { QDir().mkpath(fileAsFolder); },
+         [&] { QDir(fileAsFolder).removeRecursively(); }, PreferenceWriteFailure::fileIsAFolder, fileAsFolder},
+        {"a file at the folder's place", folderAsFile, [&] { makeFile(root + "/b/Quelvara"); },
+         [&] { QFile::remove(root + "/b/Quelvara"); }, PreferenceWriteFailure::folderIsNotAFolder,
+         root + "/b/Quelvara"},
+        {"a file further up", parentAsFile, [&] { makeFile(root + "/c/config"); },
+         [&] { QFile::remove(root + "/c/config"); }, PreferenceWriteFailure::folderIsNotAFolder, root + "/c/config"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.breakIt();
+        QSettingsUserDefaults defaults(c.iniPath);
+        EXPECT_EQ(defaults.string("interfaceLanguage"), std::nullopt);
+        const PreferenceWriteResult written = defaults.setString("interfaceLanguage", "zh-Hans");
+        EXPECT_EQ(written, PreferenceWriteResult::failed(c.failure, QDir::toNativeSeparators(c.path).toStdString()));
+        EXPECT_EQ(defaults.string("interfaceLanguage"), std::nullopt) << "the value in effect stays";
+        EXPECT_FALSE(defaults.remove("interfaceLanguage").saved());
+        // Once the place is free again, writes reach the file.
+        c.mendIt();
+        EXPECT_TRUE(defaults.setString("interfaceLanguage", "zh-Hans").saved());
+        EXPECT_EQ(QSettingsUserDefaults(c.iniPath).string("interfaceLanguage"), "zh-Hans");
+    }
+
+    // Where the checks see nothing wrong but the write fails, the sync's status tells,
+    // and the unsaved value goes from memory too.
+    QSettingsUserDefaults unwritable(QStringLiteral("/proc/quelvara-no-such-folder/Quelvara.ini"));
+    EXPECT_EQ(unwritable.setString("monitoringInterval", "tenSeconds"),
+              PreferenceWriteResult::failed(PreferenceWriteFailure::writeFailed,
+                                            "/proc/quelvara-no-such-folder/Quelvara.ini"));
+    EXPECT_EQ(unwritable.string("monitoringInterval"), std::nullopt);
+    EXPECT_FALSE(unwritable.setString("monitoringInterval", "fiveSeconds").saved());
+    EXPECT_EQ(unwritable.string("monitoringInterval"), std::nullopt);
+
+    // Preferences over a broken place keep the value in effect and tell no one.
+    QFile::remove(fileAsFolder);
+    ASSERT_TRUE(QDir().mkpath(fileAsFolder));
+    auto broken = std::make_shared<QSettingsUserDefaults>(fileAsFolder);
+    AppPreferences preferences(broken);
+    int heard = 0;
+    preferences.observe([&](std::string_view) { ++heard; });
+    EXPECT_EQ(preferences.setMonitoringInterval(MonitoringInterval::tenSeconds).failure,
+              PreferenceWriteFailure::fileIsAFolder);
+    EXPECT_EQ(preferences.setMonitorAtLaunch(false).failure, PreferenceWriteFailure::fileIsAFolder);
+    EXPECT_EQ(preferences.monitoringInterval(), MonitoringInterval::twoSeconds);
+    EXPECT_TRUE(preferences.monitorAtLaunch());
+    EXPECT_EQ(heard, 0);
+    EXPECT_EQ(AppPreferences(std::make_shared<QSettingsUserDefaults>(fileAsFolder)).monitoringInterval(),
+              MonitoringInterval::twoSeconds);
 }
 
 // The text lookup reads the defaults on the sampler thread while the settings page writes them.

@@ -7,12 +7,18 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QToolButton>
+#include <fstream>
+#include <string>
 
 #include "AppTestSupport.h"
 #include "pages/monitoring/DataSourceDetailsView.h"
 #include "shell/SettingsComponents.h"
 #include "shell/SettingsView.h"
+#include "platform/qt/QtServices.h"
+#include "shell/common/OneLineLabel.h"
 
 namespace quelvara {
 namespace {
@@ -53,6 +59,88 @@ TEST_F(SettingsViewTest, ControlsCarryTheirIdentifiersAndShowThePreferences) {
     EXPECT_EQ(findNamed<QAbstractButton>(*page, "settings-sampling-interval")->text(), QStringLiteral("5 秒"));
     EXPECT_EQ(findNamed<QAbstractButton>(*page, "settings-language-picker")->text(), QStringLiteral("简体中文"));
     EXPECT_TRUE(findNamed<QAbstractButton>(*page, "settings-monitor-at-launch")->isChecked());
+}
+
+// The project's version as CMake knows it, from this build's cache.
+std::string buildProjectVersion() {
+    std::ifstream cache(std::string(QUELVARA_BINARY_DIR) + "/CMakeCache.txt");
+    const std::string prefix = "CMAKE_PROJECT_VERSION:STATIC=";
+    for (std::string line; std::getline(cache, line);) {
+        if (line.starts_with(prefix)) return line.substr(prefix.size());
+    }
+    return {};
+}
+
+TEST_F(SettingsViewTest, TheVersionLineNamesThisBuildsVersion) {
+    const std::string version = buildProjectVersion();
+    ASSERT_FALSE(version.empty());
+    auto page = makePage();
+    EXPECT_EQ(page->versionLabel()->text().toStdString(), "Quelvara " + version + " · Linux");
+    chooseLanguage("en");
+    EXPECT_EQ(SettingsView::versionLine(), "Quelvara " + version + " · Linux");
+}
+
+// With the settings file's place taken by a folder (which stops root too), every
+// change says in one line that it was not saved and why, and the page keeps showing
+// the values in effect; once the place is free, a saved change clears the line.
+TEST_F(SettingsViewTest, AChangeThatCannotBeSavedSaysSoAndShowsTheValueInEffect) {
+    QTemporaryDir directory;
+    const QString ini = directory.filePath("Quelvara/Quelvara.ini");
+    ASSERT_TRUE(QDir().mkpath(ini));
+    AppPreferences broken(std::make_shared<QSettingsUserDefaults>(ini));
+    host = std::make_unique<QWidget>();
+    host->resize(1200, 800);
+    SettingsView page(DashboardPageContext{*store, *adapter, DashboardLayoutMetrics::forSize(1200, 800)}, broken);
+    page.setParent(host.get());
+    page.resize(900, 700);
+    host->show();
+    settle();
+    OneLineLabel* line = page.saveFailureLabel();
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(line->isVisible());
+    const QString expected = QStringLiteral("更改未能保存：%1 是文件夹，不是设置文件").arg(QDir::toNativeSeparators(ini));
+
+    auto* toggle = findNamed<QAbstractButton>(page, "settings-monitor-at-launch");
+    toggle->click();
+    settle();
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->text(), expected);
+    EXPECT_TRUE(toggle->isChecked()) << "the toggle shows the value in effect";
+    EXPECT_TRUE(broken.monitorAtLaunch());
+
+    page.selectSamplingInterval(MonitoringInterval::tenSeconds);
+    settle();
+    EXPECT_EQ(broken.monitoringInterval(), MonitoringInterval::twoSeconds);
+    EXPECT_EQ(store->monitoringInterval(), MonitoringInterval::twoSeconds) << "the store samples at the value in effect";
+    EXPECT_EQ(findNamed<QAbstractButton>(page, "settings-sampling-interval")->text(), QStringLiteral("2 秒"));
+    EXPECT_FALSE(page.isShowingSamplingIntervals());
+    page.selectLanguage(AppLanguage::english);
+    settle();
+    EXPECT_EQ(broken.interfaceLanguage(), AppLanguage::system);
+    EXPECT_EQ(line->text(), expected);
+    page.restoreDefaults();
+    EXPECT_TRUE(line->isVisible());
+
+    ASSERT_TRUE(QDir(ini).removeRecursively());
+    toggle->click();
+    settle();
+    EXPECT_FALSE(line->isVisible());
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_EQ(QSettingsUserDefaults(ini).boolean("monitorAtLaunch"), false);
+}
+
+TEST_F(SettingsViewTest, SaveFailureTextsNameTheCause) {
+    const auto text = [](PreferenceWriteFailure failure) {
+        return SettingsView::saveFailureText(PreferenceWriteResult::failed(failure, "/x/Quelvara"));
+    };
+    EXPECT_EQ(text(PreferenceWriteFailure::fileIsAFolder), "更改未能保存：/x/Quelvara 是文件夹，不是设置文件");
+    EXPECT_EQ(text(PreferenceWriteFailure::folderIsNotAFolder), "更改未能保存：/x/Quelvara 是文件，不是文件夹");
+    EXPECT_EQ(text(PreferenceWriteFailure::notWritable), "更改未能保存：没有写入 /x/Quelvara 的权限");
+    EXPECT_EQ(text(PreferenceWriteFailure::unreadable), "更改未能保存：无法读取 /x/Quelvara");
+    EXPECT_EQ(text(PreferenceWriteFailure::writeFailed), "更改未能保存：写入 /x/Quelvara 失败");
+    EXPECT_EQ(SettingsView::saveFailureText({}), "");
+    chooseLanguage("en");
+    EXPECT_EQ(text(PreferenceWriteFailure::folderIsNotAFolder), "The change could not be saved: /x/Quelvara is a file, not a folder");
 }
 
 TEST_F(SettingsViewTest, MenuTexts) {

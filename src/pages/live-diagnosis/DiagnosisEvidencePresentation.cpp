@@ -72,7 +72,10 @@ std::array<EvidenceScopeRow, 3> evidenceScopeRows(const DashboardProcessNode* pr
          processEvidenceText(process), "diagnosisScope-process"},
         {EvidenceScope::source, localized("来源"), "clock.arrow.circlepath", DashboardPalette::accent,
          sourceEvidenceText(task), "diagnosisScope-source"},
-        {EvidenceScope::system, localized("系统"), "thermometer.medium", DashboardPalette::success,
+        // Green only beside a temperature: a reading that is not there gets the neutral colour.
+        {EvidenceScope::system, localized("系统"), "thermometer.medium",
+         latest && !latest->temperatureCelsius.isAvailable() ? DashboardPalette::secondaryText
+                                                             : DashboardPalette::success,
          systemEvidenceText(latest), "diagnosisScope-system"},
     }};
 }

@@ -54,8 +54,7 @@ void EvidenceScopeRowView::setRow(const EvidenceScopeRow& row) {
     badge_->setBadge(toQString(row.title), row.tint, row.tint);
     // The source row names an application: process text, made safe to show.
     const QString detail = displaySafe(toQString(row.detail));
-    detail_->setText(detail);
-    detail_->setToolTip(detail.toHtmlEscaped());
+    detail_->setText(detail);  // its whole text is its tooltip while it is cut
     // One element: symbol, badge and detail spoken together.
     setAccessibleName(toQString(row.title) + QLatin1Char(' ') + detail);
     if (symbolChanged) applySymbol();

@@ -1,5 +1,6 @@
 #include "pages/live-diagnosis/LoadSourceList.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <cmath>
 #include <QHBoxLayout>
@@ -76,6 +77,13 @@ QSize SourceRowButton::sizeHint() const {
 
 QSize SourceRowButton::minimumSizeHint() const { return {0, sizeHint().height()}; }
 
+bool SourceRowButton::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        return answerElisionToolTip(event, this, content_.application + QLatin1Char('\n') + content_.subtitle, textCut_);
+    }
+    return QAbstractButton::event(event);
+}
+
 void SourceRowButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -96,15 +104,17 @@ void SourceRowButton::paintEvent(QPaintEvent*) {
     const double textHeight = nameMetrics.height() + 2 + subMetrics.height();
     const double top = (box.height() - textHeight) / 2;
 
+    const QString name = nameMetrics.elidedText(content_.application, Qt::ElideRight, nameWidth);
+    const QString subtitle = subMetrics.elidedText(content_.subtitle, Qt::ElideRight, nameWidth);
+    textCut_ = name != content_.application || subtitle != content_.subtitle;
     painter.setFont(nameFont);
     painter.setPen(DashboardPalette::primaryText.color());
     painter.drawText(QRectF(kLeadingPadding, top, nameWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     nameMetrics.elidedText(content_.application, Qt::ElideRight, nameWidth));
+                     name);
     painter.setFont(subFont);
     painter.setPen(DashboardPalette::tertiaryText.color());
     painter.drawText(QRectF(kLeadingPadding, top + nameMetrics.height() + 2, nameWidth, subMetrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     subMetrics.elidedText(content_.subtitle, Qt::ElideRight, nameWidth));
+                     Qt::AlignLeft | Qt::AlignVCenter, subtitle);
 
     const SRGBColor figure = sourceRowFigureColor(content_.selected);
     painter.setPen(figure.color());

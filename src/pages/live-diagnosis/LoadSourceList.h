@@ -62,12 +62,14 @@ public:
     static constexpr int kMinimumHeight = 48;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     Content content_;
     std::optional<Inputs> inputs_;
     DashboardLayoutMetrics layout_;
+    bool textCut_ = false;  // as last drawn: the whole texts are then the tooltip
 };
 
 // The column titles above the rows, aligned with the rows' cells.

@@ -1,5 +1,6 @@
 #include "pages/live-diagnosis/ProcessCompositionView.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
@@ -13,6 +14,7 @@
 #include "shell/common/DashboardText.h"
 #include "shell/common/DashboardWidgetStyle.h"
 #include "shell/common/EmptyStateView.h"
+#include "shell/common/OneLineLabel.h"
 
 namespace quelvara {
 
@@ -116,6 +118,13 @@ void ProcessTreeRow::placeToggle() {
     toggle_->move(static_cast<int>(x), static_cast<int>((height() - kToggleHeight) / 2));
 }
 
+bool ProcessTreeRow::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        return answerElisionToolTip(event, this, content_.name + QLatin1Char('\n') + content_.detail, textCut_);
+    }
+    return QAbstractButton::event(event);
+}
+
 void ProcessTreeRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -175,11 +184,12 @@ void ProcessTreeRow::paintEvent(QPaintEvent*) {
         painter.setFont(badgeFont);
         painter.drawText(badge, Qt::AlignCenter, badgeText);
     }
+    const QString detail = detailMetrics.elidedText(content_.detail, Qt::ElideRight, textWidth);
+    textCut_ = name != content_.name || detail != content_.detail;
     painter.setFont(detailFont);
     painter.setPen(DashboardPalette::tertiaryText.color());
     painter.drawText(QRectF(textX, top + nameMetrics.height() + 2, textWidth, detailMetrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     detailMetrics.elidedText(content_.detail, Qt::ElideRight, textWidth));
+                     Qt::AlignLeft | Qt::AlignVCenter, detail);
 
     const QFont figureFont = dashboardFont(layout_, 11);
     painter.setFont(figureFont);

@@ -70,6 +70,7 @@ public:
     static constexpr int kMinimumHeight = 44;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -80,6 +81,7 @@ private:
     Content content_;
     DashboardLayoutMetrics layout_;
     ProcessTreeToggle* toggle_;
+    bool textCut_ = false;  // as last drawn: the whole texts are then the tooltip
 };
 
 // The column titles over the tree.

@@ -55,7 +55,7 @@ std::string powerSourceText(BatteryPowerSource source) {
 
 }  // namespace
 
-const BatteryPowerReadings& batteryWorkspaceReadings(const SystemMetricSample* latest) {
+BatteryPowerReadings batteryWorkspaceReadings(const SystemMetricSample* latest) {
     return latest ? latest->batteryPower : BatteryPowerReadings::waitingForFirstRead();
 }
 

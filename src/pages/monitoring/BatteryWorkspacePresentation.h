@@ -20,7 +20,7 @@ struct BatteryFieldPresentation {
 };
 
 // The readings the workspace shows: the latest sample's, else the waiting ones.
-const BatteryPowerReadings& batteryWorkspaceReadings(const SystemMetricSample* latest);
+BatteryPowerReadings batteryWorkspaceReadings(const SystemMetricSample* latest);
 // The last battery update the store recorded (the battery data-source row's time).
 std::optional<Date> lastBatteryUpdate(const std::vector<DataSourceDescriptor>& dataSources);
 

@@ -18,6 +18,7 @@
 #include "shell/common/DashboardText.h"
 #include "shell/common/DashboardWidgetStyle.h"
 #include "shell/common/KeyedWidgetColumn.h"
+#include "shell/common/OneLineLabel.h"
 
 namespace quelvara {
 
@@ -99,8 +100,6 @@ void DataSourceRowCard::setRow(const DataSourceSheetRow& row) {
     row_ = row;
     applyTwoLineFields();
     setTextIfChanged(lastUpdate_, toQString(row.lastUpdate));
-    friendly_->setToolTip(toQString(row.friendlySource).toHtmlEscaped());
-    technical_->setToolTip(toQString(row.technicalSource).toHtmlEscaped());
     reason_->setVisible(row.reason.has_value());
     setTextIfChanged(reason_, row.reason ? toQString(*row.reason) : QString());
     setAccessibleName(toQString(row.name));
@@ -109,7 +108,11 @@ void DataSourceRowCard::setRow(const DataSourceSheetRow& row) {
 
 void DataSourceRowCard::applyTwoLineFields() {
     const auto apply = [](QLabel* label, const std::string& text) {
-        setTextIfChanged(label, twoLines(*label, toQString(text), label->width() > 0 ? label->width() : 140));
+        const QString whole = toQString(text);
+        const QString shown = twoLines(*label, whole, label->width() > 0 ? label->width() : 140);
+        setTextIfChanged(label, shown);
+        // A cut value shows its whole text as tooltip, as the one-line label does.
+        label->setToolTip(shown == whole ? QString() : wholeTextToolTip(whole));
     };
     apply(friendly_, row_.friendlySource);
     apply(technical_, row_.technicalSource);

@@ -4,8 +4,10 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPropertyAnimation>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "pages/monitoring/EventHistoryPresentation.h"
@@ -52,7 +54,13 @@ EventHistoryDetail::EventHistoryDetail(QWidget* parent) : QWidget(parent) {
 
     card_ = panel(this);
     card_->setObjectName(QStringLiteral("eventHistoryDetailCard"));
-    QVBoxLayout* body = card_->body();
+    card_->body()->setSpacing(18);
+    // Elements one to thirteen: the facts, which scroll when the card is too short.
+    facts_ = new QWidget(card_);
+    facts_->setObjectName(QStringLiteral("eventHistoryDetailFacts"));
+    facts_->installEventFilter(this);
+    auto* body = new QVBoxLayout(facts_);
+    body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(18);
     badge_ = new CapsuleBadge(card_);
     badge_->setFont(systemFont(11, QFont::Medium));
@@ -88,20 +96,24 @@ EventHistoryDetail::EventHistoryDetail(QWidget* parent) : QWidget(parent) {
     recommendation_->setObjectName(QStringLiteral("eventHistoryRecommendation"));
     body->addWidget(recommendation_);
     body->addStretch(1);
-    openDiagnosis_ = new DashboardPrimaryButton(localizedQString("查看实时诊断"), card_);
-    connect(openDiagnosis_, &QPushButton::clicked, this, &EventHistoryDetail::openDiagnosisClicked);
-    body->addWidget(openDiagnosis_);
-    // Beside the list the card scrolls when the window is too short for it; in the
+    // Beside the list the facts scroll when the window is too short for them; in the
     // stacked layout the page scrolls instead and the card takes its full height.
-    scroll_ = new QScrollArea(this);
+    scroll_ = new QScrollArea(card_);
     scroll_->setObjectName(QStringLiteral("eventHistoryDetailScroll"));
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll_->setAutoFillBackground(false);
     scroll_->viewport()->setAutoFillBackground(false);
-    scroll_->setWidget(card_);
-    stack->addWidget(scroll_, 1);
+    scroll_->setWidget(facts_);
+    facts_->setAutoFillBackground(false);  // the card's fill shows through
+    card_->body()->addWidget(scroll_, 1);
+    // The way back to the live diagnosis never scrolls out of the card.
+    openDiagnosis_ = new DashboardPrimaryButton(localizedQString("查看实时诊断"), card_);
+    connect(openDiagnosis_, &QPushButton::clicked, this, &EventHistoryDetail::openDiagnosisClicked);
+    card_->body()->addWidget(openDiagnosis_);
+    stack->addWidget(card_, 1);
 
     placeholder_ = panel(this);
     placeholder_->setObjectName(QStringLiteral("eventHistoryDetailPlaceholder"));
@@ -115,28 +127,52 @@ EventHistoryDetail::EventHistoryDetail(QWidget* parent) : QWidget(parent) {
     placeholder_->body()->addWidget(placeholderContent_, 1);
     stack->addWidget(placeholder_, 1);
 
-    scroll_->hide();
+    card_->hide();
     placeholderShown_ = true;
 }
 
-QWidget* EventHistoryDetail::cardHolder() const { return scrollsContent_ ? static_cast<QWidget*>(scroll_) : card_; }
-
 void EventHistoryDetail::setScrollsContent(bool scrolls) {
     if (scrolls == scrollsContent_) return;
-    auto* stack = static_cast<QVBoxLayout*>(QWidget::layout());
-    const bool shown = !placeholderShown_;
+    // The height fitted to the old width is made again once the facts have the new one.
+    facts_->setMinimumHeight(0);
+    QVBoxLayout* body = card_->body();
     if (scrolls) {
-        stack->removeWidget(card_);
-        scroll_->setWidget(card_);
-        card_->show();
+        body->removeWidget(facts_);
+        scroll_->setWidget(facts_);
+        facts_->setAutoFillBackground(false);
+        body->insertWidget(0, scroll_, 1);
+        scroll_->show();
     } else {
         scroll_->takeWidget();
-        card_->setParent(this);
-        stack->insertWidget(0, card_, 1);
+        body->removeWidget(scroll_);
+        scroll_->hide();
+        facts_->setParent(card_);
+        body->insertWidget(0, facts_, 1);
+        facts_->show();
     }
     scrollsContent_ = scrolls;
-    scroll_->setVisible(scrolls && shown);
-    card_->setVisible(shown);
+    fitFactsHeight();
+    // The card's new minimum reaches the layouts above before they are shown again
+    // (showing lays the window out at once, with whatever sizes they hold).
+    facts_->updateGeometry();
+    card_->updateGeometry();
+}
+
+bool EventHistoryDetail::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == facts_ && event->type() == QEvent::Resize) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->size().width() != resize->oldSize().width()) fitFactsHeight();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void EventHistoryDetail::fitFactsHeight() {
+    const int width = facts_->width();
+    if (width <= 0) return;
+    // A layout's minimum assumes its wrapped labels at their preferred width; at a
+    // narrower one the title and the recommendation take more lines.
+    const int needed = std::max(facts_->heightForWidth(width), facts_->layout()->minimumSize().height());
+    if (facts_->minimumHeight() != needed) facts_->setMinimumHeight(needed);
 }
 
 void EventHistoryDetail::setIncident(const DashboardIncident* incident, const std::optional<Date>& latestSampleTime,
@@ -144,7 +180,7 @@ void EventHistoryDetail::setIncident(const DashboardIncident* incident, const st
     if (incident == nullptr) {
         shownID_.reset();
         if (!placeholderShown_) {
-            cardHolder()->hide();
+            card_->hide();
             placeholder_->show();
             placeholderShown_ = true;
             fadeIn(placeholder_);
@@ -164,13 +200,13 @@ void EventHistoryDetail::setIncident(const DashboardIncident* incident, const st
         fieldValues_[i]->setText(displaySafe(toQString(fields[i].value)));
     }
     recommendation_->setText(displaySafe(toQString(incidentRecommendationText(*incident))));
+    fitFactsHeight();
 
     const bool another = shownID_ != incident->id;
     shownID_ = incident->id;
     if (placeholderShown_) {
         placeholder_->hide();
         card_->show();
-        cardHolder()->show();
         placeholderShown_ = false;
     }
     // Another incident replaces the card: it fades in rather than changing in place.

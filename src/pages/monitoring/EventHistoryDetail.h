@@ -31,8 +31,9 @@ public:
     // `latestSampleTime`, or `now` when there is no sample.
     void setIncident(const DashboardIncident* incident, const std::optional<Date>& latestSampleTime, Date now);
 
-    // Whether the card scrolls inside the panel (beside the list) or takes its
-    // full height (stacked, where the page scrolls).
+    // Whether the card's facts scroll inside it (beside the list) or the card takes
+    // its full height (stacked, where the page scrolls). The button to the live
+    // diagnosis stays below the facts, inside the card, either way.
     void setScrollsContent(bool scrolls);
     bool scrollsContent() const { return scrollsContent_; }
 
@@ -50,15 +51,21 @@ public:
 signals:
     void openDiagnosisClicked();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void fadeIn(QWidget* target);
-    QWidget* cardHolder() const;
+    // The facts are as tall as their wrapped texts need at their width, so that
+    // the scroll area (or the page) gives them their room.
+    void fitFactsHeight();
 
     std::optional<DashboardIncidentID> shownID_;
     bool placeholderShown_ = false;
     bool scrollsContent_ = true;
-    QScrollArea* scroll_;
     DashboardCard* card_;
+    QScrollArea* scroll_;
+    QWidget* facts_;
     DashboardCard* placeholder_;
     EmptyStateView* placeholderContent_;
     CapsuleBadge* badge_;

@@ -32,7 +32,7 @@ bool passesCategory(const DashboardIncident& incident, EventHistoryFilter filter
 // `trimmed` is already trimmed; empty lets everything pass.
 bool passesQuery(const DashboardIncident& incident, std::string_view trimmed) {
     if (trimmed.empty()) return true;
-    return containsIgnoringCase(incident.application, trimmed) || containsIgnoringCase(incident.detail, trimmed);
+    return containsIgnoringCase(incident.application, trimmed) || containsIgnoringCase(incident.detail.text(), trimmed);
 }
 
 }  // namespace

@@ -90,13 +90,13 @@ std::string incidentTemperatureChangeText(const DashboardIncident& incident, con
 }
 
 std::string incidentRecommendationText(const DashboardIncident& incident) {
-    return incident.action ? *incident.action : incident.detail;
+    return incident.action ? incident.action->text() : incident.detail.text();
 }
 
 std::vector<IncidentDetailField> incidentDetailFields(const DashboardIncident& incident,
                                                       const NumberFormatLocale& numbers) {
     return {
-        {"目标进程", incident.detail},
+        {"目标进程", incident.detail.text()},
         {"所属应用", incident.application},
         {"CPU 峰值", incidentCPUPeakText(incident)},
         {"温度变化", incidentTemperatureChangeText(incident, numbers)},

@@ -149,6 +149,14 @@ void EventHistoryView::applyLayout() {
     list_->setHorizontalSize(metrics.horizontalSize);
 
     const bool stacked = metrics.horizontalSize == DashboardHorizontalSize::compact;
+    // The list's width first: showing the new arrangement lays the window out at once,
+    // and a width kept from the other arrangement would widen the window.
+    if (stacked) {
+        list_->setMinimumWidth(0);
+        list_->setMaximumWidth(QWIDGETSIZE_MAX);
+    } else {
+        list_->setFixedWidth(static_cast<int>(metrics.eventColumnWidth));
+    }
     if (stacked != stacked_) {
         stacked_ = stacked;
         sideBySideRow_->removeWidget(list_);
@@ -176,12 +184,6 @@ void EventHistoryView::applyLayout() {
         detail_->show();
         sideBySide_->setVisible(!stacked);
         stackedScroll_->setVisible(stacked);
-    }
-    if (stacked) {
-        list_->setMinimumWidth(0);
-        list_->setMaximumWidth(QWIDGETSIZE_MAX);
-    } else {
-        list_->setFixedWidth(static_cast<int>(metrics.eventColumnWidth));
     }
 }
 

@@ -155,7 +155,7 @@ void HardwareMonitorView::refreshCategory() {
     const auto points = store().hardwareTrendPoints(kTrendWindowSeconds);
     const auto series = hardwareSeriesValues(category_, points);
     summary_->update(category_, latest, series);
-    trend_->update(category_, points, series, store().monitoringInterval());
+    trend_->update(category_, points, series, store().monitoringInterval(), latest);
 }
 
 void HardwareMonitorView::layoutChanged() { applyLayout(); }

@@ -58,6 +58,11 @@ std::string stateWord(SensorReadingState state) {
 
 }  // namespace
 
+std::optional<SensorReadingState> hardwareSensorState(HardwareCategory category, const SystemMetricSample* latest) {
+    if (latest == nullptr) return std::nullopt;
+    return readingStateOf(category, *latest);
+}
+
 HardwareReadingState hardwareReadingState(HardwareCategory category, const SystemMetricSample* latest) {
     if (latest == nullptr) return HardwareReadingState::collecting;
     const auto state = readingStateOf(category, *latest);
@@ -73,6 +78,11 @@ HardwareReadingState hardwareReadingState(HardwareCategory category, const Syste
             break;
     }
     return HardwareReadingState::unavailable;
+}
+
+std::optional<std::string> hardwareUnavailableWord(HardwareCategory category, const SystemMetricSample* latest) {
+    if (hardwareReadingState(category, latest) != HardwareReadingState::unavailable) return std::nullopt;
+    return stateWord(*readingStateOf(category, *latest));
 }
 
 std::string hardwareCurrentValueText(HardwareCategory category, const SystemMetricSample* latest) {
@@ -183,13 +193,24 @@ std::string formattedSeriesValue(HardwareCategory category, double value) {
     return wholeNumber(value) + "%";
 }
 
-std::string hardwarePeakText(HardwareCategory category, const std::vector<double>& series) {
-    if (series.empty()) return localized("采集中");
+namespace {
+
+// What an empty series reads: a reading that cannot come is not "collecting".
+std::string emptySeriesText(HardwareCategory category, const SystemMetricSample* latest) {
+    return hardwareUnavailableWord(category, latest).value_or(localized("采集中"));
+}
+
+}  // namespace
+
+std::string hardwarePeakText(HardwareCategory category, const std::vector<double>& series,
+                             const SystemMetricSample* latest) {
+    if (series.empty()) return emptySeriesText(category, latest);
     return formattedSeriesValue(category, *std::max_element(series.begin(), series.end()));
 }
 
-std::string hardwareAverageText(HardwareCategory category, const std::vector<double>& series) {
-    if (series.empty()) return localized("采集中");
+std::string hardwareAverageText(HardwareCategory category, const std::vector<double>& series,
+                                const SystemMetricSample* latest) {
+    if (series.empty()) return emptySeriesText(category, latest);
     double sum = 0;
     for (double value : series) sum += value;
     return formattedSeriesValue(category, sum / static_cast<double>(series.size()));

@@ -15,8 +15,16 @@ namespace quelvara {
 // Whether a category's reading delivers data.
 enum class HardwareReadingState { live, collecting, unavailable };
 
+// The state of the category's reading in the latest sample; none without a sample.
+std::optional<SensorReadingState> hardwareSensorState(HardwareCategory category, const SystemMetricSample* latest);
+
 // The state of the category's reading in the latest sample (none: collecting).
 HardwareReadingState hardwareReadingState(HardwareCategory category, const SystemMetricSample* latest);
+
+// The word of the category's reading in the latest sample when it is unsupported,
+// permission denied or temporarily unavailable ("不可用", "权限受限"); none while it is
+// live or still coming (no sample, warming up).
+std::optional<std::string> hardwareUnavailableWord(HardwareCategory category, const SystemMetricSample* latest);
 
 // The summary's large value: the reading, or the word for its state.
 std::string hardwareCurrentValueText(HardwareCategory category, const SystemMetricSample* latest);
@@ -38,9 +46,12 @@ std::vector<double> hardwareSeriesValues(HardwareCategory category, const std::v
 std::optional<double> hardwareSeriesValue(HardwareCategory category, const HardwareTrendPoint& point);
 // One series value as the peak and average columns write it.
 std::string formattedSeriesValue(HardwareCategory category, double value);
-// "采集中" for an empty series.
-std::string hardwarePeakText(HardwareCategory category, const std::vector<double>& series);
-std::string hardwareAverageText(HardwareCategory category, const std::vector<double>& series);
+// An empty series reads as the current value does when the reading is unavailable
+// ("不可用", "权限受限"), and "采集中" while it is still coming.
+std::string hardwarePeakText(HardwareCategory category, const std::vector<double>& series,
+                             const SystemMetricSample* latest);
+std::string hardwareAverageText(HardwareCategory category, const std::vector<double>& series,
+                                const SystemMetricSample* latest);
 
 // Widths of the peak, average and source columns and the space between them.
 struct HardwareSummaryColumns {

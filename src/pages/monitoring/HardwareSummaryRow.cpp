@@ -123,8 +123,8 @@ void HardwareSummaryRow::update(HardwareCategory category, const SystemMetricSam
     value_->setAccessibleName(value);
     const HardwareStatusBadge badge = hardwareStatusBadge(category, latest);
     badge_->setBadge(toQString(badge.text), badge.color, tintedFill(badge.color, 0.11));
-    setTextIfChanged(peak_, toQString(hardwarePeakText(category, series)));
-    setTextIfChanged(average_, toQString(hardwareAverageText(category, series)));
+    setTextIfChanged(peak_, toQString(hardwarePeakText(category, series, latest)));
+    setTextIfChanged(average_, toQString(hardwareAverageText(category, series, latest)));
 }
 
 }  // namespace quelvara

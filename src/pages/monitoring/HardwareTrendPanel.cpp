@@ -43,7 +43,8 @@ HardwareTrendPanel::HardwareTrendPanel(QWidget* parent) : QWidget(parent) {
 }
 
 void HardwareTrendPanel::update(HardwareCategory category, const std::vector<HardwareTrendPoint>& points,
-                                const std::vector<double>& series, MonitoringInterval interval) {
+                                const std::vector<double>& series, MonitoringInterval interval,
+                                const SystemMetricSample* latest) {
     const QString title = localizedQString(chartTitleKey(category));
     if (title_->text() != title) {
         title_->setText(title);
@@ -54,7 +55,8 @@ void HardwareTrendPanel::update(HardwareCategory category, const std::vector<Har
 
     const SRGBColor tint = accentColor(category);
     const HardwareValueAxis axis = hardwareValueAxis(category, series);
-    if (configuredCategory_ != category || !(configuredAxis_ == axis)) {
+    HardwareTrendPlaceholder placeholder = hardwareTrendPlaceholder(category, latest);
+    if (configuredCategory_ != category || !(configuredAxis_ == axis) || !(configuredPlaceholder_ == placeholder)) {
         TrendChartConfig config;
         config.xMin = 0;
         config.xMax = 60;
@@ -69,11 +71,13 @@ void HardwareTrendPanel::update(HardwareCategory category, const std::vector<Har
         config.plotBackground = DashboardPalette::insetFill;
         config.plotBorder = DashboardPalette::insetFill;
         config.plotCornerRadius = 12;
-        config.placeholder = toQString(hardwareTrendPlaceholder(category));
-        config.placeholderSymbol = QStringLiteral("waveform.path.ecg");
+        config.placeholder = toQString(placeholder.text);
+        config.placeholderSymbol = QString::fromLatin1(placeholder.symbolName.data(),
+                                                       static_cast<qsizetype>(placeholder.symbolName.size()));
         chart_->setConfig(config);
         configuredCategory_ = category;
         configuredAxis_ = axis;
+        configuredPlaceholder_ = std::move(placeholder);
     }
 
     TrendSeries line;

@@ -22,8 +22,9 @@ class HardwareTrendPanel : public QWidget {
 public:
     explicit HardwareTrendPanel(QWidget* parent = nullptr);
 
+    // `latest` decides what the empty chart says (collecting, or unavailable).
     void update(HardwareCategory category, const std::vector<HardwareTrendPoint>& points,
-                const std::vector<double>& series, MonitoringInterval interval);
+                const std::vector<double>& series, MonitoringInterval interval, const SystemMetricSample* latest);
 
     QLabel* title() const { return title_; }
     TrendChartView* chart() const { return chart_; }
@@ -39,6 +40,7 @@ private:
     TrendChartView* chart_;
     std::optional<HardwareCategory> configuredCategory_;
     HardwareValueAxis configuredAxis_;
+    HardwareTrendPlaceholder configuredPlaceholder_;
     std::vector<double> x_;
 };
 

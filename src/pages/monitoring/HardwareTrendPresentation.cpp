@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "pages/monitoring/HardwareSummaryPresentation.h"
 #include "services/Localization.h"
 #include "services/NumberText.h"
 
@@ -95,8 +96,15 @@ std::string hardwareTimeAxisLabel(double value) {
 
 std::string hardwareSeriesName(HardwareCategory category) { return localized(rawValue(category)); }
 
-std::string hardwareTrendPlaceholder(HardwareCategory category) {
-    return localizedFormat("正在采集%@趋势…", {hardwareSeriesName(category)});
+HardwareTrendPlaceholder hardwareTrendPlaceholder(HardwareCategory category, const SystemMetricSample* latest) {
+    const std::string series = hardwareSeriesName(category);
+    if (hardwareReadingState(category, latest) == HardwareReadingState::unavailable) {
+        if (hardwareSensorState(category, latest) == SensorReadingState::permissionDenied) {
+            return {localizedFormat("%@读数权限受限", {series}), "lock.shield"};
+        }
+        return {localizedFormat("%@读数不可用", {series}), "info.circle"};
+    }
+    return {localizedFormat("正在采集%@趋势…", {series}), "waveform.path.ecg"};
 }
 
 std::string hardwareIntervalCaption(MonitoringInterval interval) {

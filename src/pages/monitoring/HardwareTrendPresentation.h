@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pages/monitoring/HardwareCategory.h"
@@ -28,8 +29,14 @@ std::string hardwareValueAxisLabel(HardwareCategory category, double value);
 std::string hardwareTimeAxisLabel(double value);
 // The series name, the category's tab text.
 std::string hardwareSeriesName(HardwareCategory category);
-// "正在采集温度趋势…" while the category has no values.
-std::string hardwareTrendPlaceholder(HardwareCategory category);
+// What the chart says while the category has no values: "正在采集温度趋势…" while the
+// reading is still coming, "温度读数不可用" / "温度读数权限受限" when it cannot come.
+struct HardwareTrendPlaceholder {
+    std::string text;
+    std::string_view symbolName;
+    bool operator==(const HardwareTrendPlaceholder&) const = default;
+};
+HardwareTrendPlaceholder hardwareTrendPlaceholder(HardwareCategory category, const SystemMetricSample* latest);
 // "每 5 秒更新".
 std::string hardwareIntervalCaption(MonitoringInterval interval);
 

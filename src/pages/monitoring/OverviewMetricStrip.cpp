@@ -36,6 +36,11 @@ std::string readingText(const SystemMetricSample* latest, const SensorReading<do
     return displayText(latest->*reading, fractionDigits, suffix);
 }
 
+// A reading that is not there shows no state colour: secondary text on the neutral fill.
+bool failed(const SystemMetricSample* latest, const SensorReading<double> SystemMetricSample::*reading) {
+    return latest && (latest->*reading).hasFailed();
+}
+
 OverviewMetricCard card(SRGBColor tint, SRGBColor fill, std::string value, std::string detail,
                         std::string objectName) {
     std::string spoken = localizedFormat("%@ %@", {detail, value});
@@ -69,18 +74,26 @@ std::array<OverviewMetricCard, 4> overviewMetricCards(const SystemMetricSample* 
                                                       const std::vector<HeatTrendPoint>& trendPoints,
                                                       const OverviewFourthMetricPresentation& fourth) {
     const bool battery = fourth.kind == OverviewFourthMetricKind::battery;
+    const bool batteryFailed = battery && latest && latest->batteryPower.chargePercent.hasFailed();
+    const bool temperatureFailed = failed(latest, &SystemMetricSample::temperatureCelsius);
+    const bool cpuFailed = failed(latest, &SystemMetricSample::cpuUsage);
+    const bool fanFailed = failed(latest, &SystemMetricSample::fanRPM);
+    constexpr SRGBColor neutralTint = DashboardPalette::secondaryText;
+    constexpr SRGBColor neutralFill = DashboardPalette::subtleFill;
     return {{
-        card(DashboardPalette::success, DashboardPalette::successFill,
+        card(temperatureFailed ? neutralTint : DashboardPalette::success,
+             temperatureFailed ? neutralFill : DashboardPalette::successFill,
              readingText(latest, &SystemMetricSample::temperatureCelsius, 1, "°C"),
              localizedFormat("当前温度 · %@", {overviewTemperatureStateText(latest)}), "liveMetric-temperature"),
-        card(DashboardPalette::warning, DashboardPalette::warningFill,
+        card(cpuFailed ? neutralTint : DashboardPalette::warning, cpuFailed ? neutralFill : DashboardPalette::warningFill,
              readingText(latest, &SystemMetricSample::cpuUsage, 0, "%"),
              localizedFormat("CPU 负载 · 近 5 分钟平均 %@", {fiveMinuteCPUAverageText(trendPoints)}), "liveMetric-cpu"),
-        card(DashboardPalette::accent, DashboardPalette::accentFill,
-             readingText(latest, &SystemMetricSample::fanRPM, 0, " rpm"), localized("风扇转速 · 自动调速"),
-             "liveMetric-fan"),
-        card(battery ? DashboardPalette::success : DashboardPalette::primaryText,
-             battery ? DashboardPalette::successFill : DashboardPalette::subtleFill, fourth.value, fourth.detail,
+        // A fan that is not read is not said to be regulating itself.
+        card(fanFailed ? neutralTint : DashboardPalette::accent, fanFailed ? neutralFill : DashboardPalette::accentFill,
+             readingText(latest, &SystemMetricSample::fanRPM, 0, " rpm"),
+             localized(fanFailed ? "风扇转速 · 未读取" : "风扇转速 · 自动调速"), "liveMetric-fan"),
+        card(batteryFailed ? neutralTint : battery ? DashboardPalette::success : DashboardPalette::primaryText,
+             batteryFailed || !battery ? neutralFill : DashboardPalette::successFill, fourth.value, fourth.detail,
              fourth.accessibilityID),
     }};
 }

@@ -47,7 +47,7 @@ std::vector<OverviewEventRow> overviewEventRows(const std::vector<DashboardIncid
     for (std::size_t i = 0; i < count; ++i) {
         const DashboardIncident& incident = incidents[i];
         rows.push_back({incident.id, incidentStatusLook(incident.status),
-                        localizedFormat("%@ · %@", {incident.application, incident.detail}),
+                        localizedFormat("%@ · %@", {incident.application, incident.detail.text()}),
                         shortTimeText(incident.startedAt, locale)});
     }
     return rows;

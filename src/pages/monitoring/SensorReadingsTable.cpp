@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
@@ -15,6 +16,7 @@
 #include "shell/common/DashboardText.h"
 #include "shell/common/DashboardWidgetStyle.h"
 #include "shell/common/KeyedItemModel.h"
+#include "shell/common/OneLineLabel.h"
 
 namespace quelvara {
 namespace {
@@ -26,11 +28,27 @@ class SensorCellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    static QRect textBox(const QRect& cell) {
+        return {cell.left(), cell.top(), cell.width() - 8, SensorReadingsTable::kRowHeight};
+    }
+    static QFont cellFont(const QModelIndex& index) {
+        return systemFont(13, index.column() == locationColumn ? QFont::Normal : QFont::Medium);
+    }
+
+    // A cut cell shows its whole text as tooltip.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const int room = textBox(option.rect).width();
+        return answerElisionToolTip(event, view, text,
+                                    QFontMetrics(cellFont(index)).elidedText(text, Qt::ElideRight, room) != text);
+    }
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         painter->save();
         const QRect cell = option.rect;
-        const QRect textBox(cell.left(), cell.top(), cell.width() - 8, SensorReadingsTable::kRowHeight);
-        painter->setFont(systemFont(13, index.column() == locationColumn ? QFont::Normal : QFont::Medium));
+        const QRect textBox = SensorCellDelegate::textBox(cell);
+        painter->setFont(cellFont(index));
         SRGBColor color = index.column() == locationColumn ? DashboardPalette::secondaryText : DashboardPalette::primaryText;
         const QVariant foreground = index.data(Qt::ForegroundRole);
         QColor pen = color.color();

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QEvent>
 #include <QLocale>
 #include <QMetaObject>
@@ -40,10 +42,50 @@ NumberFormatLocale numberFormatLocale(const QLocale& locale) {
 }
 
 QSettingsUserDefaults::QSettingsUserDefaults()
-    : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "Quelvara", "Quelvara")) {}
+    : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "Quelvara", "Quelvara")),
+      path_(settings_->fileName()) {}
 
 QSettingsUserDefaults::QSettingsUserDefaults(const QString& iniPath)
-    : settings_(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)) {}
+    : settings_(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)), path_(iniPath) {}
+
+PreferenceWriteResult QSettingsUserDefaults::checkWritable(const QString& iniPath) {
+    const QFileInfo file(iniPath);
+    const auto failed = [](PreferenceWriteFailure failure, const QString& path) {
+        return PreferenceWriteResult::failed(failure, QDir::toNativeSeparators(path).toStdString());
+    };
+    if (file.exists() && file.isDir()) return failed(PreferenceWriteFailure::fileIsAFolder, file.absoluteFilePath());
+    // QSettings makes the missing folders and writes through a new file in the folder:
+    // the nearest folder that exists must be one, and writable.
+    QFileInfo folder(file.absolutePath());
+    while (!folder.exists() && !folder.isRoot()) folder = QFileInfo(folder.absolutePath());
+    if (folder.exists() && !folder.isDir()) {
+        return failed(PreferenceWriteFailure::folderIsNotAFolder, folder.absoluteFilePath());
+    }
+    if (!folder.isWritable()) return failed(PreferenceWriteFailure::notWritable, folder.absoluteFilePath());
+    if (file.exists() && !file.isWritable()) return failed(PreferenceWriteFailure::notWritable, file.absoluteFilePath());
+    if (file.exists() && !file.isReadable()) return failed(PreferenceWriteFailure::unreadable, file.absoluteFilePath());
+    return {};
+}
+
+template <class Change>
+PreferenceWriteResult QSettingsUserDefaults::write(const QString& key, Change change) {
+    ++writes_;
+    if (PreferenceWriteResult checked = checkWritable(path_); !checked.saved()) return checked;
+    // A QSettings keeps the first error it met; a fresh one answers for this write alone.
+    if (settings_->status() != QSettings::NoError) settings_ = std::make_unique<QSettings>(path_, QSettings::IniFormat);
+    const QVariant before = settings_->value(key);
+    change(*settings_);
+    settings_->sync();
+    if (settings_->status() == QSettings::NoError) return {};
+    // Not written: memory goes back to the value in effect (instances of one file
+    // share what they hold, so it is put back rather than read again).
+    if (before.isValid()) {
+        settings_->setValue(key, before);
+    } else {
+        settings_->remove(key);
+    }
+    return PreferenceWriteResult::failed(PreferenceWriteFailure::writeFailed, QDir::toNativeSeparators(path_).toStdString());
+}
 
 std::optional<std::string> QSettingsUserDefaults::string(std::string_view key) const {
     std::lock_guard lock(mutex_);
@@ -54,18 +96,16 @@ std::optional<std::string> QSettingsUserDefaults::string(std::string_view key) c
     return value.toString().toStdString();
 }
 
-void QSettingsUserDefaults::setString(std::string_view key, std::string value) {
+PreferenceWriteResult QSettingsUserDefaults::setString(std::string_view key, std::string value) {
     std::lock_guard lock(mutex_);
-    settings_->setValue(toQString(key), QString::fromStdString(value));
-    settings_->sync();
-    ++writes_;
+    const QString name = toQString(key);
+    return write(name, [&](QSettings& settings) { settings.setValue(name, QString::fromStdString(value)); });
 }
 
-void QSettingsUserDefaults::remove(std::string_view key) {
+PreferenceWriteResult QSettingsUserDefaults::remove(std::string_view key) {
     std::lock_guard lock(mutex_);
-    settings_->remove(toQString(key));
-    settings_->sync();
-    ++writes_;
+    const QString name = toQString(key);
+    return write(name, [&](QSettings& settings) { settings.remove(name); });
 }
 
 std::optional<std::uint64_t> QSettingsUserDefaults::revision() const {

@@ -18,19 +18,30 @@
 namespace quelvara {
 
 // The persistent preferences: an INI file at the XDG configuration location.
-// QSettings keeps its values in memory, so lookups do not touch the disk.
+// QSettings keeps its values in memory, so lookups do not touch the disk. Every
+// write is synced and checked: one that does not reach the file (its place taken
+// by a folder, its folder's by a file, no permission, a failed write) is undone in
+// memory too, so the values read are those the next start will read.
 class QSettingsUserDefaults final : public UserDefaults {
 public:
     QSettingsUserDefaults();  // ~/.config/Quelvara/Quelvara.ini
     explicit QSettingsUserDefaults(const QString& iniPath);
     std::optional<std::string> string(std::string_view key) const override;
-    void setString(std::string_view key, std::string value) override;
-    void remove(std::string_view key) override;
+    PreferenceWriteResult setString(std::string_view key, std::string value) override;
+    PreferenceWriteResult remove(std::string_view key) override;
     std::optional<std::uint64_t> revision() const override;
 
+    const QString& fileName() const { return path_; }
+    // Whether a write to `iniPath` can reach the file, before trying it.
+    static PreferenceWriteResult checkWritable(const QString& iniPath);
+
 private:
+    template <class Change>
+    PreferenceWriteResult write(const QString& key, Change change);
+
     mutable std::mutex mutex_;  // QSettings is reentrant, not thread-safe
     std::unique_ptr<QSettings> settings_;
+    QString path_;
     std::uint64_t writes_ = 0;
 };
 

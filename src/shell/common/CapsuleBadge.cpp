@@ -1,10 +1,12 @@
 #include "shell/common/CapsuleBadge.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 
 #include "shell/common/DashboardFont.h"
+#include "shell/common/OneLineLabel.h"
 
 namespace quelvara {
 
@@ -69,6 +71,22 @@ QSize CapsuleBadge::sizeHint() const {
     return {width, metrics.height() + 2 * verticalPadding_};
 }
 
+QRectF CapsuleBadge::textBox() const {
+    const double left = horizontalPadding_ + (showsDot_ ? dotSize_ + dotSpacing_ : 0);
+    return QRectF(left, 0, width() - left - horizontalPadding_ + 1, height());
+}
+
+bool CapsuleBadge::isElided() const {
+    return QFontMetrics(font()).elidedText(text_, Qt::ElideRight, int(textBox().width())) != text_;
+}
+
+bool CapsuleBadge::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        return answerElisionToolTip(event, this, text_, isElided());
+    }
+    return QWidget::event(event);
+}
+
 void CapsuleBadge::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -77,17 +95,15 @@ void CapsuleBadge::paintEvent(QPaintEvent*) {
     painter.setBrush(fill_.color(fillOpacity_));
     const double radius = cornerRadius_ < 0 ? box.height() / 2 : std::min(cornerRadius_, box.height() / 2);
     painter.drawRoundedRect(box, radius, radius);
-    double left = horizontalPadding_;
     if (showsDot_) {
         painter.setBrush(foreground_.color());
-        painter.drawEllipse(QRectF(left, (box.height() - dotSize_) / 2, dotSize_, dotSize_));
-        left += dotSize_ + dotSpacing_;
+        painter.drawEllipse(QRectF(horizontalPadding_, (box.height() - dotSize_) / 2, dotSize_, dotSize_));
     }
     painter.setPen(foreground_.color());
     painter.setFont(font());
-    const QRectF textBox(left, 0, box.width() - left - horizontalPadding_ + 1, box.height());
-    painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                     painter.fontMetrics().elidedText(text_, Qt::ElideRight, int(textBox.width())));
+    const QRectF text = textBox();
+    painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                     painter.fontMetrics().elidedText(text_, Qt::ElideRight, int(text.width())));
 }
 
 }  // namespace quelvara

@@ -35,6 +35,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+    // Whether the text is cut at the current width; its tooltip is then the whole text.
+    bool isElided() const;
 
     static constexpr int kHorizontalPadding = 9;
     static constexpr int kVerticalPadding = 4;
@@ -42,9 +44,12 @@ public:
     static constexpr int kDotSpacing = 5;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QRectF textBox() const;
+
     QString text_;
     SRGBColor foreground_ = DashboardPalette::secondaryText;
     SRGBColor fill_ = DashboardPalette::mutedFill;

@@ -1,6 +1,9 @@
 #include "shell/common/OneLineLabel.h"
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QTextDocument>
+#include <QToolTip>
 #include <algorithm>
 
 #include "shell/common/DashboardFont.h"
@@ -44,6 +47,31 @@ QFont OneLineLabel::displayedFont() const {
 
 QString OneLineLabel::displayedText() const {
     return QFontMetrics(displayedFont()).elidedText(text(), Qt::ElideRight, contentsRect().width());
+}
+
+bool OneLineLabel::isElided() const { return displayedText() != text(); }
+
+QString OneLineLabel::elisionToolTip() const { return isElided() ? wholeTextToolTip(text()) : QString(); }
+
+bool OneLineLabel::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        return answerElisionToolTip(event, this, text(), isElided());
+    }
+    return QLabel::event(event);
+}
+
+QString wholeTextToolTip(const QString& text) { return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal); }
+
+bool answerElisionToolTip(QEvent* event, QWidget* widget, const QString& wholeText, bool elided) {
+    if (event->type() != QEvent::ToolTip) return false;
+    const auto* help = static_cast<QHelpEvent*>(event);
+    if (elided && !wholeText.isEmpty()) {
+        QToolTip::showText(help->globalPos(), wholeTextToolTip(wholeText), widget);
+    } else {
+        QToolTip::hideText();
+        event->ignore();
+    }
+    return true;
 }
 
 void OneLineLabel::paintEvent(QPaintEvent*) {

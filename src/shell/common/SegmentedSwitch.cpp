@@ -63,6 +63,13 @@ QString SegmentButton::displayedText() const {
     return QFontMetrics(displayedFont()).elidedText(text(), Qt::ElideRight, int(textBox().width()));
 }
 
+bool SegmentButton::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        return answerElisionToolTip(event, this, text(), isElided());
+    }
+    return QAbstractButton::event(event);
+}
+
 void SegmentButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

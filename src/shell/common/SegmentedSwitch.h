@@ -31,8 +31,11 @@ public:
     // The title's font as drawn at the current width (shrunk when it must be).
     QFont displayedFont() const;
     QString displayedText() const;
+    // A title cut at the current width has its whole text as tooltip.
+    bool isElided() const { return displayedText() != text(); }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
