@@ -5,6 +5,7 @@
 
 #include "platform/ProcLoginSessionReader.h"
 #include "platform/TextDecoding.h"
+#include "services/Localization.h"
 
 namespace quelvara {
 
@@ -29,17 +30,22 @@ std::size_t defaultDescriptorBudget() {
 SystemProcessMetricReader::SystemProcessMetricReader()
     : SystemProcessMetricReader(ProcFsProcessReader::system(), static_cast<std::uint32_t>(::getuid())) {}
 
-SystemProcessMetricReader::SystemProcessMetricReader(ProcFsProcessReader procfs, std::uint32_t currentUserID)
-    : procfs_(std::move(procfs)), currentUserID_(currentUserID), descriptorBudget_(defaultDescriptorBudget()) {}
+SystemProcessMetricReader::SystemProcessMetricReader(ProcFsProcessReader procfs, std::uint32_t currentUserID,
+                                                     ApplicationDisplayNames applicationNames)
+    : procfs_(std::move(procfs)),
+      currentUserID_(currentUserID),
+      applicationNames_(std::move(applicationNames)),
+      descriptorBudget_(defaultDescriptorBudget()) {}
 
 std::vector<RawProcessMetric> SystemProcessMetricReader::readProcesses(Date at) {
     ++tick_;
     noSwapArea_ = !procfs_.swapAreaListed();
+    languageOfRead_ = interfaceLanguageCode();
     std::vector<RawProcessMetric> records;
     const std::vector<std::int32_t> pids = procfs_.listPIDs();
     records.reserve(pids.size());
     for (const std::int32_t pid : pids) {
-        if (auto record = read(pid, at, &buffers_, &kept_)) records.push_back(std::move(*record));
+        if (auto record = read(pid, at, &buffers_, &kept_, &applicationNames_)) records.push_back(std::move(*record));
     }
     // The values of processes that are gone (or no longer listed) go with them.
     std::erase_if(kept_.identities, [&](const auto& entry) {
@@ -51,7 +57,7 @@ std::vector<RawProcessMetric> SystemProcessMetricReader::readProcesses(Date at) 
 }
 
 std::optional<RawProcessMetric> SystemProcessMetricReader::readProcess(std::int32_t pid, Date at) const {
-    return read(pid, at, nullptr, nullptr);
+    return read(pid, at, nullptr, nullptr, nullptr);
 }
 
 void SystemProcessMetricReader::readIdentityValues(const ProcessDirectory& directory,
@@ -64,10 +70,14 @@ void SystemProcessMetricReader::readIdentityValues(const ProcessDirectory& direc
     const std::optional<std::string> workingDirectory =
         cwd ? std::optional<std::string>(decodeUTF8Lossy(*cwd)) : std::nullopt;
     values.command = RedactedCommandSummary::make(process.identity.executablePath, arguments, workingDirectory);
+    // Missing or malformed: no unit, no application; the process stays listed.
+    const auto cgroup = directory.readFile("cgroup", error, 1 << 16);
+    values.unit = cgroup ? parseApplicationUnit(*cgroup) : ApplicationUnit{};
 }
 
 std::optional<RawProcessMetric> SystemProcessMetricReader::read(std::int32_t pid, Date at,
-                                                                ProcessReadBuffers* buffers, Kept* kept) const {
+                                                                ProcessReadBuffers* buffers, Kept* kept,
+                                                                ApplicationDisplayNames* names) const {
     auto* identities = kept != nullptr ? &kept->identities : nullptr;
     IdentityValues* entry = nullptr;
     if (identities != nullptr) {
@@ -173,13 +183,20 @@ std::optional<RawProcessMetric> SystemProcessMetricReader::read(std::int32_t pid
         readIdentityValues(*directory, process, *values);
         values->identity = process.identity;
         values->kernelName = process.name;
-        values->applicationPath = applicationPath(process.identity.executablePath);
         values->valuesRead = true;
     }
 
     RawProcessMetric metric;
     metric.command = values->command;
-    metric.applicationPath = values->applicationPath;
+    metric.unit = values->unit.unit;
+    if (const auto& id = values->unit.applicationID) {
+        // The name in the language chosen at this read, as readings' texts are.
+        metric.application =
+            ProcessApplication{*id, names != nullptr ? names->displayName(*id, languageOfRead_)
+                                                     : applicationNames_.readDisplayName(*id, interfaceLanguageCode())};
+    }
+    metric.sessionID = process.sessionID;
+    metric.hasControllingTerminal = process.hasControllingTerminal;
     metric.name = process.name.empty() ? std::string(lastPathComponent(process.identity.executablePath))
                                        : std::move(process.name);
     metric.identity = std::move(process.identity);
@@ -201,28 +218,6 @@ std::optional<RawProcessMetric> SystemProcessMetricReader::read(std::int32_t pid
         metric.loginSession = values->loginSession;
     }
     return metric;
-}
-
-std::optional<std::string> SystemProcessMetricReader::applicationPath(std::string_view executablePath) {
-    // Components as a file path: the root "/" first, empty components dropped.
-    std::vector<std::string_view> components;
-    if (!executablePath.empty() && executablePath.front() == '/') components.push_back("/");
-    for (std::size_t i = 0; i < executablePath.size();) {
-        const std::size_t slash = executablePath.find('/', i);
-        const std::size_t end = slash == std::string_view::npos ? executablePath.size() : slash;
-        if (end > i) components.push_back(executablePath.substr(i, end - i));
-        i = end + 1;
-    }
-    for (std::size_t k = components.size(); k-- > 0;) {
-        if (!components[k].ends_with(".app")) continue;
-        std::string path;
-        for (std::size_t j = 0; j <= k; ++j) {
-            if (!path.empty() && path.back() != '/') path += '/';
-            path += components[j];
-        }
-        return path;
-    }
-    return std::nullopt;
 }
 
 }  // namespace quelvara

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/ApplicationUnit.h"
+#include "platform/DesktopEntryNames.h"
 #include "platform/ProcFsProcessReader.h"
 #include "sampling/ProcessMetricsProbe.h"
 
@@ -16,7 +18,7 @@ namespace quelvara {
 // directory are reduced to the redacted summary inside the read and go no further.
 //
 // `readProcesses` reads what one process identity keeps (the summary of its
-// argument vector and working directory, its application bundle) once per
+// argument vector and working directory, its unit and application) once per
 // identity and reuses it while the pid, start time, executable and kernel name
 // stay the same; a process may still retitle itself or change folder, so the
 // summary is read again every `summaryRefreshTicks` reads. While descriptors are
@@ -26,9 +28,10 @@ class SystemProcessMetricReader final : public RawProcessMetricReading {
 public:
     static constexpr std::uint64_t summaryRefreshTicks = 10;
 
-    // This machine's /proc and the user running the program.
+    // This machine's /proc, the user running the program and the desktop entries of its environment.
     SystemProcessMetricReader();
-    SystemProcessMetricReader(ProcFsProcessReader procfs, std::uint32_t currentUserID);
+    SystemProcessMetricReader(ProcFsProcessReader procfs, std::uint32_t currentUserID,
+                              ApplicationDisplayNames applicationNames = ApplicationDisplayNames::forThisUser());
 
     std::vector<RawProcessMetric> readProcesses(Date at) override;
 
@@ -37,9 +40,8 @@ public:
     std::optional<RawProcessMetric> readProcess(std::int32_t pid, Date at) const;
     std::optional<std::string> executablePath(std::int32_t pid) const { return procfs_.executablePath(pid); }
 
-    // The innermost ".app" bundle holding the executable (case-sensitive).
-    static std::optional<std::string> applicationPath(std::string_view executablePath);
-
+    // How many desktop entries were looked up (once per application).
+    std::size_t applicationNameLookups() const { return applicationNames_.lookups(); }
     // How many identities the reader keeps values of (the processes of the last read).
     std::size_t cachedIdentityCount() const { return kept_.identities.size(); }
     // How many descriptors the kept directories may hold at most; 0 keeps none open.
@@ -57,7 +59,8 @@ private:
         ProcessIdentity identity;  // pid, start time and executable
         std::string kernelName;    // an exec renames the process: read again
         RedactedCommandSummary command;
-        std::optional<std::string> applicationPath;
+        // From the cgroup, which changes only right after the process starts.
+        ApplicationUnit unit;
         // Read for root's processes only (see `RawProcessMetric::loginSession`).
         std::optional<LoginSession> loginSession;
         bool loginSessionRead = false;
@@ -75,17 +78,21 @@ private:
     };
 
     // Without `kept`, one process read whole and nothing kept.
-    std::optional<RawProcessMetric> read(std::int32_t pid, Date at, ProcessReadBuffers* buffers, Kept* kept) const;
+    // With `names`, application names are looked up there (read once per application).
+    std::optional<RawProcessMetric> read(std::int32_t pid, Date at, ProcessReadBuffers* buffers, Kept* kept,
+                                         ApplicationDisplayNames* names) const;
     static void readIdentityValues(const ProcessDirectory& directory, const ProcFsProcessRecord& process,
                                    IdentityValues& values);
 
     ProcFsProcessReader procfs_;
     std::uint32_t currentUserID_;
+    ApplicationDisplayNames applicationNames_;
     Kept kept_;
     std::uint64_t tick_ = 0;
     ProcessReadBuffers buffers_;
     std::size_t descriptorBudget_;
     bool noSwapArea_ = false;  // as of the current read
+    std::string languageOfRead_;  // the interface language of the current read
 };
 
 }  // namespace quelvara
