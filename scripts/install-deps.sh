@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-svg-dev libgl-dev
   libqt6opengl6-dev libxkbcommon-dev
-  uuid-dev libicu-dev
+  uuid-dev libicu-dev libglib2.0-dev
   fonts-noto-cjk fonts-material-design-icons-iconfont
   xvfb xauth desktop-file-utils
 )

@@ -34,7 +34,8 @@ const std::unordered_set<std::string>& ProcessTerminationController::protectedPr
         "kernel_task", "launchd", "loginwindow", "securityagent", "systemuiserver", "windowserver",
         // Linux session and system processes, as /proc/<pid>/comm writes them (at most 15 characters).
         "init", "systemd", "kthreadd", "xorg", "xwayland", "gnome-shell", "gnome-session-b", "kwin_wayland",
-        "kwin_x11", "plasmashell", "ksmserver", "dbus-daemon", "dbus-broker", "pipewire", "wireplumber"};
+        "kwin_x11", "plasmashell", "ksmserver", "xfce4-session", "dbus-daemon", "dbus-broker", "pipewire",
+        "wireplumber"};
     return names;
 }
 

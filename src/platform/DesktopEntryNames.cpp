@@ -60,6 +60,8 @@ std::optional<DesktopEntryNames> parseDesktopEntryNames(std::string_view text) {
     // Values that are not UTF-8 come back as none.
     names.name = plainText(g_key_file_get_string(file.get(), kGroup, "Name", nullptr));
     names.simplifiedChineseName = plainText(g_key_file_get_locale_string(file.get(), kGroup, "Name", "zh_CN", nullptr));
+    // A blank translation counts as none.
+    if (!names.simplifiedChineseName) names.simplifiedChineseName = names.name;
     return names;
 }
 

@@ -55,6 +55,8 @@ TEST(DesktopEntryNames, ParsingTheEntryText) {
          DesktopEntryNames{"Files", "文件"}},
         {"another country's name is not taken", "[Desktop Entry]\nName=Files\nName[zh_TW]=檔案\n",
          DesktopEntryNames{"Files", "Files"}},
+        {"a blank translation", "[Desktop Entry]\nName=Files\nName[zh_CN]= \n", DesktopEntryNames{"Files", "Files"}},
+        {"a translation without a name", "[Desktop Entry]\nName[zh_CN]=文件\n", DesktopEntryNames{std::nullopt, "文件"}},
         {"no name", "[Desktop Entry]\nExec=x\n", DesktopEntryNames{}},
         {"a blank name", "[Desktop Entry]\nName=   \n", DesktopEntryNames{}},
         {"the name of another group", "[Desktop Entry]\nExec=x\n[Desktop Action New]\nName=New Window\n",
