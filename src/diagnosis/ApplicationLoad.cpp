@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <unordered_set>
 
 #include "diagnosis/ProcessTerminationController.h"
@@ -44,7 +45,7 @@ namespace {
 class VisitedPIDs {
 public:
     bool insert(std::int32_t pid) {
-        if (spilled_.empty()) {
+        if (!spilled_) {
             const auto end = inPlace_.begin() + static_cast<std::ptrdiff_t>(count_);
             if (std::find(inPlace_.begin(), end, pid) != end) {
                 return false;
@@ -53,15 +54,15 @@ public:
                 inPlace_[count_++] = pid;
                 return true;
             }
-            spilled_.insert(inPlace_.begin(), inPlace_.end());
+            spilled_.emplace(inPlace_.begin(), inPlace_.end());
         }
-        return spilled_.insert(pid).second;
+        return spilled_->insert(pid).second;
     }
 
 private:
-    std::array<std::int32_t, 16> inPlace_{};
+    std::array<std::int32_t, 16> inPlace_;  // the first `count_` are set
     std::size_t count_ = 0;
-    std::unordered_set<std::int32_t> spilled_;
+    std::optional<std::unordered_set<std::int32_t>> spilled_;
 };
 
 constexpr std::uint64_t kFNVOffset = 0xcbf29ce484222325ULL;
@@ -74,13 +75,23 @@ std::uint64_t fnv1a(std::uint64_t hash, std::string_view bytes) {
     return hash;
 }
 
-void appendStableID(std::string& out, std::string_view key) {
+
+void appendHex(std::string& out, std::uint64_t value) {
     char text[16];
-    const auto end = std::to_chars(std::begin(text), std::end(text), fnv1a(kFNVOffset, key), 16).ptr;
+    const auto end = std::to_chars(std::begin(text), std::end(text), value, 16).ptr;
     out.append(text, end);
 }
 
-std::uint64_t hashText(std::string_view text) { return std::hash<std::string_view>{}(text); }
+// The hash an id "task-<hex>" spells, or none.
+std::optional<std::uint64_t> hashOfID(std::string_view id) {
+    constexpr std::string_view prefix = "task-";
+    if (!id.starts_with(prefix)) return std::nullopt;
+    std::uint64_t hash = 0;
+    const char* end = id.data() + id.size();
+    const auto parsed = std::from_chars(id.data() + prefix.size(), end, hash, 16);
+    if (parsed.ec != std::errc() || parsed.ptr != end) return std::nullopt;
+    return hash;
+}
 
 // Whether the lower-cased text contains "codex". ASCII text is searched in
 // place; anything else takes the full Unicode lower-casing.
@@ -139,11 +150,25 @@ void ApplicationLoad::ProcessMap::assign(const std::vector<ProcessMetric>& proce
         if (stored == fresh) firstWithPID_.push_back(i);
     }
     climbsTo_.resize(processes.size());
+    isSessionProcess_.assign(processes.size(), -1);
     for (std::size_t i = 0; i < processes.size(); ++i) {
         const ProcessMetric* parent = find(processes[i].parentPID);
-        climbsTo_[i] = parent != nullptr && !endsAncestry(processes[i], *parent)
-                           ? static_cast<std::size_t>(parent - processes.data())
-                           : none;
+        if (parent == nullptr) {
+            climbsTo_[i] = none;
+            continue;
+        }
+        const auto p = static_cast<std::size_t>(parent - processes.data());
+        // `endsAncestry`, with the name rule asked once per parent: siblings share it.
+        const ProcessMetric& child = processes[i];
+        bool ends = child.leadsTerminalSession() ||
+                    (!child.unit.empty() && !parent->unit.empty() && child.unit != parent->unit);
+        if (!ends) {
+            if (isSessionProcess_[p] < 0) {
+                isSessionProcess_[p] = ProcessTerminationController::isProtectedName(parent->name) ? 1 : 0;
+            }
+            ends = isSessionProcess_[p] == 1;
+        }
+        climbsTo_[i] = ends ? none : p;
     }
 }
 
@@ -175,18 +200,38 @@ bool ApplicationLoad::PIDSet::contains(std::int32_t pid) const {
 
 void ApplicationLoad::Groups::clear(std::size_t processes) {
     count_ = 0;
-    byKey_.reset(processes);
+    byApplication_.reset(processes);
+    byRoot_.reset(processes);
 }
 
-void ApplicationLoad::Groups::add(std::string_view key, std::size_t member) {
+void ApplicationLoad::Groups::add(const Ancestry& walk, std::size_t member) {
     const auto fresh = static_cast<std::int32_t>(count_);
+    const ProcessApplication* application = walk.application;
     const std::int32_t group =
-        byKey_.findOrInsert(hashText(key), fresh, [&](std::int32_t known) { return groups_[known].key == key; });
+        application != nullptr
+            ? byApplication_.findOrInsert(std::hash<std::string_view>{}(application->id), fresh,
+                                          [&](std::int32_t known) {
+                                              return groups_[known].application != nullptr &&
+                                                     groups_[known].application->id == application->id;
+                                          })
+            : byRoot_.findOrInsert(hashPID(walk.rootPID), fresh,
+                                   [&](std::int32_t known) { return groups_[known].rootPID == walk.rootPID; });
     if (group == fresh) {
         if (count_ == groups_.size()) groups_.emplace_back();
-        groups_[count_].key.assign(key);
-        groups_[count_].members.clear();
-        ++count_;
+        Group& made = groups_[count_++];
+        if (application != nullptr) {
+            made.key.assign("app:");
+            made.key += application->id;
+        } else {
+            char digits[16];
+            const auto end = std::to_chars(std::begin(digits), std::end(digits), walk.rootPID).ptr;
+            made.key.assign("lineage:");
+            made.key.append(digits, end);
+        }
+        made.hash = fnv1a(kFNVOffset, made.key);
+        made.application = application;
+        made.rootPID = walk.rootPID;
+        made.members.clear();
     }
     groups_[group].members.push_back(member);
 }
@@ -199,29 +244,21 @@ bool ApplicationLoad::endsAncestry(const ProcessMetric& child, const ProcessMetr
     return ProcessTerminationController::isProtectedName(parent.name);
 }
 
-const ProcessApplication* ApplicationLoad::outermostApplication(std::size_t process, const ProcessMap& byPID) {
+ApplicationLoad::Ancestry ApplicationLoad::ancestry(std::size_t process, const ProcessMap& byPID) {
     const auto& processes = byPID.processes();
-    const ProcessApplication* result = nullptr;
+    Ancestry walk;
     VisitedPIDs visited;
-    for (std::size_t current = process; current != none; current = byPID.climbsTo(current)) {
-        const ProcessMetric& here = processes[current];
-        if (!visited.insert(here.identity.pid)) break;
-        if (here.application) result = &*here.application;
-        // A terminal's session is the user's own job, whatever unit holds the terminal.
-        if (here.leadsTerminalSession()) return nullptr;
-    }
-    return result;
-}
-
-std::int32_t ApplicationLoad::lineageRootPID(std::size_t process, const ProcessMap& byPID) {
-    const auto& processes = byPID.processes();
-    VisitedPIDs visited;
-    visited.insert(processes[process].identity.pid);
     std::size_t current = process;
+    visited.insert(processes[current].identity.pid);
     for (;;) {
+        const ProcessMetric& here = processes[current];
+        if (here.application) walk.application = &*here.application;
+        // A terminal's session is the user's own job, whatever unit holds the terminal.
+        if (here.leadsTerminalSession()) walk.application = nullptr;
         const std::size_t parent = byPID.climbsTo(current);
         if (parent == none || !visited.insert(processes[parent].identity.pid)) {
-            return processes[current].identity.pid;
+            walk.rootPID = here.identity.pid;
+            return walk;
         }
         current = parent;
     }
@@ -230,18 +267,9 @@ std::int32_t ApplicationLoad::lineageRootPID(std::size_t process, const ProcessM
 void ApplicationLoad::groupByOwner(const ProcessMap& byPID, Groups& groups) {
     const auto& processes = byPID.processes();
     groups.clear(processes.size());
-    std::string key;
+    // "app:" + the application ID where the walk found one, else "lineage:" + its root.
     for (std::size_t i = 0; i < processes.size(); ++i) {
-        if (const ProcessApplication* application = outermostApplication(i, byPID)) {
-            key.assign("app:");
-            key += application->id;
-        } else {
-            char digits[16];
-            const auto end = std::to_chars(std::begin(digits), std::end(digits), lineageRootPID(i, byPID)).ptr;
-            key.assign("lineage:");
-            key.append(digits, end);
-        }
-        groups.add(key, i);
+        groups.add(ancestry(i, byPID), i);
     }
 }
 
@@ -283,7 +311,7 @@ std::string_view ApplicationLoad::applicationName(const std::vector<ProcessMetri
 
 std::string ApplicationLoad::stableID(std::string_view key) {
     std::string id;
-    appendStableID(id, key);
+    appendHex(id, fnv1a(kFNVOffset, key));
     return id;
 }
 
@@ -332,26 +360,22 @@ void ApplicationLoad::loads(const std::vector<ProcessMetric>& processes, Scratch
     const std::size_t groups = s.groups.size();
 
     // Each group writes over the earlier load with its id, else over any left over.
-    s.ids.resize(std::max(s.ids.size(), groups));
-    for (std::size_t g = 0; g < groups; ++g) {
-        s.ids[g].assign("task-");
-        appendStableID(s.ids[g], s.groups[g].key);
-    }
     s.earlier.clear();
-    for (auto& load : into) s.earlier.push_back(std::move(load));
-    into.clear();
+    s.earlier.swap(into);
     s.earlierByID.reset(s.earlier.size());
+    s.earlierHash.resize(s.earlier.size());
     for (std::size_t j = 0; j < s.earlier.size(); ++j) {
-        const std::string& id = s.earlier[j].id;
-        s.earlierByID.findOrInsert(hashText(id), static_cast<std::int32_t>(j),
-                                   [&](std::int32_t known) { return s.earlier[known].id == id; });
+        const auto hash = hashOfID(s.earlier[j].id);
+        if (!hash) continue;
+        s.earlierHash[j] = *hash;
+        s.earlierByID.findOrInsert(*hash, static_cast<std::int32_t>(j),
+                                   [&](std::int32_t known) { return s.earlierHash[known] == *hash; });
     }
     s.taken.assign(s.earlier.size(), 0);
     s.earlierOf.assign(groups, none);
     for (std::size_t g = 0; g < groups; ++g) {
-        const std::string& id = s.ids[g];
-        const std::int32_t j =
-            s.earlierByID.find(hashText(id), [&](std::int32_t known) { return s.earlier[known].id == id; });
+        const std::uint64_t hash = s.groups[g].hash;
+        const std::int32_t j = s.earlierByID.find(hash, [&](std::int32_t known) { return s.earlierHash[known] == hash; });
         if (j >= 0 && !s.taken[j]) {
             s.taken[j] = 1;
             s.earlierOf[g] = static_cast<std::size_t>(j);
@@ -387,7 +411,8 @@ void ApplicationLoad::loads(const std::vector<ProcessMetric>& processes, Scratch
             load.applicationID.reset();
         }
         load.application.assign(applicationName(load.processes, application, load.target));
-        load.id = s.ids[g];
+        load.id.assign("task-");
+        appendHex(load.id, s.groups[g].hash);
     }
     s.earlier.clear();  // what is left was not needed
     sortByLoad(into, s.order);

@@ -52,6 +52,16 @@ struct ApplicationLoad {
         IndexTable byPID_;
         std::vector<std::size_t> firstWithPID_;  // per stored index
         std::vector<std::size_t> climbsTo_;
+        std::vector<signed char> isSessionProcess_;  // per process as a parent: -1 not yet known
+    };
+
+    // The walk up the parents from one process, ended where `endsAncestry` says or at
+    // a repeated pid: the application of the topmost process on it that has one
+    // (none when a process on it leads a terminal session, since what runs there is
+    // the user's own job), and the pid it ends at.
+    struct Ancestry {
+        const ProcessApplication* application = nullptr;
+        std::int32_t rootPID = 0;
     };
 
     // A set of pids, emptied without giving back its room.
@@ -73,18 +83,24 @@ struct ApplicationLoad {
     public:
         struct Group {
             std::string key;
+            std::uint64_t hash = 0;  // FNV-1a of the key, which the load's id spells
             std::vector<std::size_t> members;
+            const ProcessApplication* application = nullptr;  // of an "app:" group
+            std::int32_t rootPID = 0;                          // of a "lineage:" group
         };
         // Forgets the groups (keeping their storage), with room for `processes` members.
         void clear(std::size_t processes);
-        void add(std::string_view key, std::size_t member);
+        // Adds the member to the group its walk names, made when new. The key text is
+        // made once per group, not per member.
+        void add(const Ancestry& walk, std::size_t member);
         std::size_t size() const { return count_; }
         const Group& operator[](std::size_t i) const { return groups_[i]; }
 
     private:
         std::vector<Group> groups_;  // those past `count_` only keep their storage
         std::size_t count_ = 0;
-        IndexTable byKey_;
+        IndexTable byApplication_;
+        IndexTable byRoot_;
     };
 
     // Everything a grouping needs besides its result. The store that ticks keeps one,
@@ -93,8 +109,8 @@ struct ApplicationLoad {
         ProcessMap byPID;
         Groups groups;
         PIDSet parents;
-        std::vector<std::string> ids;
         std::vector<ApplicationLoad> earlier;
+        std::vector<std::uint64_t> earlierHash;
         IndexTable earlierByID;
         std::vector<char> taken;
         std::vector<std::size_t> earlierOf;
@@ -113,12 +129,13 @@ struct ApplicationLoad {
     // one of the session's own processes (a protected name), which never gathers
     // the user's applications under it.
     static bool endsAncestry(const ProcessMetric& child, const ProcessMetric& parent);
-    // The application of the topmost process on the walk that has one; none when a
-    // process on the walk leads a terminal session, since what runs there is the
-    // user's own job.
-    static const ProcessApplication* outermostApplication(std::size_t process, const ProcessMap& byPID);
-    // Where the walk ends (a repeated pid ends it too).
-    static std::int32_t lineageRootPID(std::size_t process, const ProcessMap& byPID);
+    static Ancestry ancestry(std::size_t process, const ProcessMap& byPID);
+    static const ProcessApplication* outermostApplication(std::size_t process, const ProcessMap& byPID) {
+        return ancestry(process, byPID).application;
+    }
+    static std::int32_t lineageRootPID(std::size_t process, const ProcessMap& byPID) {
+        return ancestry(process, byPID).rootPID;
+    }
     static void groupByOwner(const ProcessMap& byPID, Groups& groups);
     // The busiest leaf (no child among the members); all members when there is no
     // leaf; none without members.
