@@ -71,8 +71,9 @@ void SystemProcessMetricReader::readIdentityValues(const ProcessDirectory& direc
         cwd ? std::optional<std::string>(decodeUTF8Lossy(*cwd)) : std::nullopt;
     values.command = RedactedCommandSummary::make(process.identity.executablePath, arguments, workingDirectory);
     // Missing or malformed: no unit, no application; the process stays listed.
-    const auto cgroup = directory.readFile("cgroup", error, 1 << 16);
-    values.unit = cgroup ? parseApplicationUnit(*cgroup) : ApplicationUnit{};
+    std::string cgroup;
+    values.unit = directory.readFileInto("cgroup", cgroup, error, 1 << 16) ? parseApplicationUnit(cgroup)
+                                                                          : ApplicationUnit{};
 }
 
 std::optional<RawProcessMetric> SystemProcessMetricReader::read(std::int32_t pid, Date at,
