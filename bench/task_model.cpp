@@ -1,5 +1,5 @@
 // One sample's diagnosis work: grouping, classification and task trees over a
-// process list shaped like a busy desktop (a few deep lineages, wide bundles).
+// process list shaped like a busy desktop (a few deep lineages, wide application scopes).
 #include <benchmark/benchmark.h>
 
 #include <string>

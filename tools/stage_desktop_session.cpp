@@ -195,8 +195,9 @@ bool showAndCheck(const std::vector<ProcessMetric>& processes, const Stage& stag
         bool first = true;
         for (const auto& p : load.processes) {
             if (!roleOf.contains(p.identity.pid)) continue;
-            std::printf("%-22s %-22s %7zu  %-6d %-16s %-6.1f %-54s %s\n", first ? load.application.c_str() : "",
-                        first ? load.id.c_str() : "", first ? load.processes.size() : 0,
+            const std::string members = first ? std::to_string(load.processes.size()) : "";
+            std::printf("%-22s %-22s %7s  %-6d %-16s %-6.1f %-54s %s\n", first ? load.application.c_str() : "",
+                        first ? load.id.c_str() : "", members.c_str(),
                         p.identity.pid, p.name.c_str(), p.cpuPercent, lastFolder(p.unit).c_str(),
                         p.application ? p.application->id.c_str() : "-");
             first = false;
