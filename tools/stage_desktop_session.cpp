@@ -2,11 +2,11 @@
 // machine's reader, the process probe and the grouping see it.
 //
 // Run as root where a writable cgroup2 hierarchy is mounted (by default at
-// /sys/fs/cgroup/unified, else give its folder as the first argument). Every
+// /sys/fs/cgroup/unified, else give its folder as an argument). Every
 // process it stages is its own: forked here, renamed, placed in a cgroup made
 // under a folder of its own ("quelvara-stage-<pid>"). The session: the user's
-// service manager, the desktop shell, a browser with three content processes in
-// its application scope, a terminal server started for its application's slice,
+// service manager, the desktop shell, a browser with three content processes (one
+// busy) in its application scope, a terminal server started for its application's slice,
 // and a tab whose shell leads its own session on a pseudo-terminal and runs make
 // with two busy compilers. The desktop entry of the browser lies in a private
 // XDG_DATA_HOME. The grouping is shown once with the processes in their units
@@ -68,7 +68,7 @@ const std::vector<Role>& roles() {
         {"systemd", -1, kInit.c_str()},
         {"gnome-shell", 0, kShell.c_str()},
         {"firefox", 1, kBrowser.c_str()},
-        {"Isolated Web Co", 2, kBrowser.c_str()},
+        {"Isolated Web Co", 2, kBrowser.c_str(), false, true},
         {"Isolated Web Co", 2, kBrowser.c_str()},
         {"RDD Process", 2, kBrowser.c_str()},
         {"gnome-terminal-server", 0, kTerminal.c_str()},
@@ -88,6 +88,9 @@ bool writeFile(const fs::path& path, const std::string& text) {
     return ok;
 }
 
+// How long a staged process lives at most, should this program be gone.
+unsigned lifetimeSeconds = 120;
+
 struct Report {
     std::int32_t role;
     std::int32_t pid;
@@ -98,7 +101,7 @@ struct Report {
 // alarm ends it should this program be gone.
 [[noreturn]] void becomeRole(int index, const fs::path& stage, int reportFd) {
     const Role& role = roles()[static_cast<std::size_t>(index)];
-    ::alarm(120);
+    ::alarm(lifetimeSeconds);
     bool ok = writeFile(stage / role.unit / "cgroup.procs", "0\n");
     ::prctl(PR_SET_NAME, role.name, 0, 0, 0);
     if (role.leadsTerminalSession) {
@@ -221,7 +224,19 @@ bool showAndCheck(const std::vector<ProcessMetric>& processes, const Stage& stag
 }  // namespace
 
 int main(int argc, char** argv) {
-    const fs::path hierarchy = argc > 1 ? fs::path(argv[1]) : fs::path("/sys/fs/cgroup/unified");
+    // [--hold SECONDS] keeps the session staged in its units that long after the
+    // first checks, to look at it with the program itself; [HIERARCHY] the cgroup2 folder.
+    int hold = 0;
+    fs::path hierarchy = "/sys/fs/cgroup/unified";
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--hold" && i + 1 < argc) {
+            hold = std::clamp(std::atoi(argv[++i]), 0, 600);
+            lifetimeSeconds = 120 + static_cast<unsigned>(hold);
+        } else {
+            hierarchy = argument;
+        }
+    }
     struct statfs fs {};
     if (::geteuid() != 0 || ::statfs(hierarchy.c_str(), &fs) != 0 || fs.f_type != CGROUP2_SUPER_MAGIC ||
         ::access((hierarchy / "cgroup.procs").c_str(), W_OK) != 0) {
@@ -295,6 +310,11 @@ int main(int argc, char** argv) {
     bool ok = showAndCheck(sample(probe), stage, "in their units (interface 简体中文)", "Firefox 网络浏览器");
     defaults->setString("interfaceLanguage", "en");
     ok = showAndCheck(sample(probe), stage, "in their units (interface English)", "Firefox Web Browser") && ok;
+    if (hold > 0) {
+        std::printf("\nholding the staged session for %d s (XDG_DATA_HOME=%s)\n", hold, stage.dataHome.c_str());
+        std::fflush(stdout);
+        std::this_thread::sleep_for(std::chrono::seconds(hold));
+    }
 
     // Every staged process back in this program's own cgroup.
     for (const pid_t pid : stage.pids) {

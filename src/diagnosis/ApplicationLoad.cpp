@@ -133,6 +133,12 @@ bool mentionsCodex(std::string_view text) {
     return false;
 }
 
+// The rules of `endsAncestry` but the name rule, which the process map asks once per parent.
+bool endsBeforeParentsName(const ProcessMetric& child, const ProcessMetric& parent) {
+    return child.leadsTerminalSession() ||
+           (!child.unit.empty() && !parent.unit.empty() && child.unit != parent.unit);
+}
+
 }  // namespace
 
 // ---- process map ----
@@ -159,9 +165,7 @@ void ApplicationLoad::ProcessMap::assign(const std::vector<ProcessMetric>& proce
         }
         const auto p = static_cast<std::size_t>(parent - processes.data());
         // `endsAncestry`, with the name rule asked once per parent: siblings share it.
-        const ProcessMetric& child = processes[i];
-        bool ends = child.leadsTerminalSession() ||
-                    (!child.unit.empty() && !parent->unit.empty() && child.unit != parent->unit);
+        bool ends = endsBeforeParentsName(processes[i], *parent);
         if (!ends) {
             if (isSessionProcess_[p] < 0) {
                 isSessionProcess_[p] = ProcessTerminationController::isProtectedName(parent->name) ? 1 : 0;
@@ -239,9 +243,7 @@ void ApplicationLoad::Groups::add(const Ancestry& walk, std::size_t member) {
 // ---- the steps ----
 
 bool ApplicationLoad::endsAncestry(const ProcessMetric& child, const ProcessMetric& parent) {
-    if (child.leadsTerminalSession()) return true;
-    if (!child.unit.empty() && !parent.unit.empty() && child.unit != parent.unit) return true;
-    return ProcessTerminationController::isProtectedName(parent.name);
+    return endsBeforeParentsName(child, parent) || ProcessTerminationController::isProtectedName(parent.name);
 }
 
 ApplicationLoad::Ancestry ApplicationLoad::ancestry(std::size_t process, const ProcessMap& byPID) {
