@@ -58,6 +58,10 @@ void BM_ReadProcesses(benchmark::State& state) {
     }
     state.counters["processes"] = static_cast<double>(reader.listPIDs().size());
     state.counters["listed"] = static_cast<double>(listed);
+    // Time per listed process (the counter is inverted: seconds, not a rate).
+    state.counters["per_process"] = benchmark::Counter(static_cast<double>(listed),
+                                                       benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ReadProcesses)
     ->ArgNames({"extra", "budget"})
@@ -68,11 +72,17 @@ BENCHMARK(BM_ReadProcesses)
 // Every process read as if new (the first read of a run).
 void BM_ReadProcessesFirst(benchmark::State& state) {
     ExtraProcesses extra(static_cast<int>(state.range(0)));
+    std::size_t listed = 0;
     for (auto _ : state) {
         SystemProcessMetricReader reader;
         auto records = reader.readProcesses(currentDate());
+        listed = records.size();
         benchmark::DoNotOptimize(records.data());
     }
+    state.counters["listed"] = static_cast<double>(listed);
+    state.counters["per_process"] = benchmark::Counter(static_cast<double>(listed),
+                                                       benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ReadProcessesFirst)->Arg(0)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -50,7 +50,9 @@ ProcessMetric makeProcess(std::int32_t pid, std::int32_t parentPID, const std::s
 // children and grandchildren. `generation` gives a tenth of the workers new
 // pids, standing for processes that ended and new ones that started; the
 // others keep theirs, as on a real machine.
-std::vector<ProcessMetric> makeProcesses(int processes, int lineages, int generation) {
+// With `desktop`, as a desktop session's reader gives them: every fourth lineage an
+// application in its own scope, the others terminal tabs whose shell leads its session.
+std::vector<ProcessMetric> makeProcesses(int processes, int lineages, int generation, bool desktop = false) {
     static const char* const names[] = {"node", "esbuild", "cargo", "rustc", "python3", "pytest", "clang", "make"};
     std::vector<ProcessMetric> result;
     result.reserve(static_cast<std::size_t>(processes));
@@ -66,6 +68,19 @@ std::vector<ProcessMetric> makeProcesses(int processes, int lineages, int genera
             const double cpu = ((lineage * 31 + i * 17 + generation) % 97) * 0.9;
             result.push_back(makeProcess(pid, parent, names[(lineage + i) % 8], cpu, 1'700'000'000.0 + pid));
             if (i % 4 == 0) parent = pid;  // some depth
+        }
+        if (!desktop) continue;
+        const std::string user = "/user.slice/user-1000.slice/user@1000.service/app.slice/";
+        const bool application = lineage % 4 == 0;
+        const std::string id = "org.example.Application" + std::to_string(lineage);
+        const std::string unit = application ? user + "app-gnome-" + id + "-" + std::to_string(first) + ".scope"
+                                             : user + "app-org.gnome.Terminal.slice/vte-spawn-" +
+                                                   std::to_string(lineage) + "-4b6e0c1a-95f2-4d0e.scope";
+        for (auto p = result.end() - perLineage; p != result.end(); ++p) {
+            p->unit = unit;
+            if (application) p->application = ProcessApplication{id, "Application " + std::to_string(lineage)};
+            p->sessionID = first;
+            p->hasControllingTerminal = !application;
         }
     }
     return result;
@@ -151,11 +166,13 @@ void BM_Tick(benchmark::State& state) {
     const int processes = static_cast<int>(state.range(0));
     const int lineages = static_cast<int>(state.range(1));
     const auto services = static_cast<Services>(state.range(2));
+    const bool desktop = state.range(3) != 0;
     ServicesInPlace inPlace(services);
-    state.SetLabel(services == Services::plain ? "plain services" : "program services (Qt)");
+    state.SetLabel(std::string(services == Services::plain ? "plain services" : "program services (Qt)") +
+                   (desktop ? ", desktop units" : ""));
     std::vector<std::vector<ProcessMetric>> variants;
     for (int generation = 0; generation < 8; ++generation) {
-        variants.push_back(makeProcesses(processes, lineages, generation));
+        variants.push_back(makeProcesses(processes, lineages, generation, desktop));
     }
     ManualExecutor executor;
     auto store = makeStore(executor);
@@ -176,14 +193,16 @@ void BM_Tick(benchmark::State& state) {
     state.counters["tasks"] = static_cast<double>(store->allTasks().size());
 }
 BENCHMARK(BM_Tick)
-    ->ArgNames({"processes", "sources", "services"})
-    ->Args({200, 40, 0})
-    ->Args({1000, 200, 0})
-    ->Args({3000, 600, 0})
+    ->ArgNames({"processes", "sources", "services", "desktop"})
+    ->Args({200, 40, 0, 0})
+    ->Args({1000, 200, 0, 0})
+    ->Args({1000, 200, 0, 1})
+    ->Args({3000, 600, 0, 0})
 #ifdef QUELVARA_BENCH_QT_SERVICES
-    ->Args({200, 40, 1})
-    ->Args({1000, 200, 1})
-    ->Args({3000, 600, 1})
+    ->Args({200, 40, 1, 0})
+    ->Args({1000, 200, 1, 0})
+    ->Args({1000, 200, 1, 1})
+    ->Args({3000, 600, 1, 0})
 #endif
     ->Unit(benchmark::kMicrosecond);
 

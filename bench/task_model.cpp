@@ -1,5 +1,5 @@
 // One sample's diagnosis work: grouping, classification and task trees over a
-// process list shaped like a busy desktop (a few deep lineages, wide bundles).
+// process list shaped like a busy desktop (a few deep lineages, wide application scopes).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -23,7 +23,16 @@ std::vector<ProcessMetric> desktop(int count) {
         p.parentPID = i % 10 == 0 ? 1 : 1000 + i - 1 - (i % 3);
         p.name = "worker " + std::to_string(i % 40);
         p.command.command = p.name + (i % 7 == 0 ? " test" : " run");
-        if (i % 5 == 0) p.applicationPath = "/opt/App" + std::to_string(i % 4) + ".app";
+        // Every fifth process in one of four application scopes, the rest in terminal tabs.
+        if (i % 5 == 0) {
+            const std::string id = "org.example.App" + std::to_string(i % 4);
+            p.unit = "/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-" + id + "-" +
+                     std::to_string(i % 4) + ".scope";
+            p.application = ProcessApplication{id, "App " + std::to_string(i % 4)};
+        } else {
+            p.unit = "/user.slice/user-1000.slice/user@1000.service/app.slice/app-org.gnome.Terminal.slice/"
+                     "vte-spawn-" + std::to_string(i / 10) + ".scope";
+        }
         p.cpuPercent = (i * 37) % 100;
         p.diskBytesPerSecond = (i % 11) * 250'000.0;
         p.residentBytes = 1u << 20;
@@ -61,9 +70,10 @@ BENCHMARK(BM_Loads)->RangeMultiplier(4)->Range(64, 4096)->Complexity();
 void BM_LoadsRecycled(benchmark::State& state) {
     const auto processes = desktop(static_cast<int>(state.range(0)));
     std::vector<ApplicationLoad> loads;
-    ApplicationLoad::loads(processes, loads);
+    ApplicationLoad::Scratch scratch;
+    ApplicationLoad::loads(processes, scratch, loads);
     for (auto _ : state) {
-        ApplicationLoad::loads(processes, loads);
+        ApplicationLoad::loads(processes, scratch, loads);
         benchmark::DoNotOptimize(loads);
     }
     state.SetComplexityN(state.range(0));
@@ -73,8 +83,9 @@ BENCHMARK(BM_LoadsRecycled)->RangeMultiplier(4)->Range(64, 4096)->Complexity();
 // The kind of every load of one sample.
 void BM_KindOf(benchmark::State& state) {
     const auto loads = ApplicationLoad::loads(desktop(static_cast<int>(state.range(0))));
+    TaskClassificationScratch scratch;
     for (auto _ : state) {
-        for (const auto& load : loads) benchmark::DoNotOptimize(TaskClassification::kindOf(load));
+        for (const auto& load : loads) benchmark::DoNotOptimize(TaskClassification::kindOf(load, scratch));
     }
     state.SetComplexityN(state.range(0));
 }
@@ -94,8 +105,9 @@ void BM_KindOfUnknown(benchmark::State& state) {
             loads[l].processes.push_back(p);
         }
     }
+    TaskClassificationScratch scratch;
     for (auto _ : state) {
-        for (const auto& load : loads) benchmark::DoNotOptimize(TaskClassification::kindOf(load));
+        for (const auto& load : loads) benchmark::DoNotOptimize(TaskClassification::kindOf(load, scratch));
     }
 }
 BENCHMARK(BM_KindOfUnknown)->Arg(1)->Arg(5)->Arg(50);

@@ -3,10 +3,10 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev
+  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  uuid-dev libicu-dev
+  uuid-dev libicu-dev libglib2.0-dev
   fonts-noto-cjk fonts-material-design-icons-iconfont
   desktop-file-utils
 )

@@ -208,7 +208,7 @@ void DashboardStore::handle(SystemMetricSample incoming) {
     }
     // 6. Grouping.
     // Grouped into the last tick's loads, whose storage it reuses.
-    ApplicationLoad::loads(sample.processMetrics, recycledLoads_);
+    ApplicationLoad::loads(sample.processMetrics, groupingScratch_, recycledLoads_);
     std::vector<ApplicationLoad> rawLoads = std::move(recycledLoads_);
     recycledLoads_.clear();
     // The selection falls back to the raw order, not the smoothed one.
@@ -321,7 +321,8 @@ bool DashboardStore::assignTasks(const std::vector<ApplicationLoad>& loads) {
             changed = true;
         }
         const ApplicationLoad& load = loads[i];
-        changed |= task.assign(load, memo.classification(load, &terminationController_), &memo);
+        changed |= task.assign(load, memo.classification(load, &terminationController_, &classificationScratch_),
+                               &memo, &treeScratch_);
         nextTasks_.push_back(std::move(task));
         nextTaskMemos_.push_back(std::move(memo));
     }

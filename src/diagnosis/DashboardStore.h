@@ -243,6 +243,10 @@ private:
     std::string taskMemoLanguage_;
     // The last tick's loads, for the next grouping to write over.
     std::vector<ApplicationLoad> recycledLoads_;
+    // The buffers of the grouping, the classification and the process trees, kept across ticks.
+    ApplicationLoad::Scratch groupingScratch_;
+    TaskClassificationScratch classificationScratch_;
+    DashboardProcessTreeScratch treeScratch_;
     // Buffers of the task assignment, kept across ticks.
     std::vector<std::pair<std::string_view, std::size_t>> previousTaskIndex_;
     std::vector<std::size_t> reusedTasks_;

@@ -91,93 +91,80 @@ void putFigure(double& slot, double value, bool& changed) {
     }
 }
 
-// The tree of one process list as indices, in buffers kept across calls.
-class TreeShape {
-public:
-    void build(const std::vector<ProcessMetric>& processes) {
-        processes_ = &processes;
-        const std::size_t count = processes.size();
-        byPID_.clear();
-        for (std::size_t i = 0; i < count; ++i) {
-            byPID_.push_back({processes[i].identity.pid, static_cast<std::uint32_t>(i)});
-        }
-        std::sort(byPID_.begin(), byPID_.end());
-        visited_.assign(count, 0);
-        distinctPIDs_ = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (i == 0 || byPID_[i].first != byPID_[i - 1].first) ++distinctPIDs_;
-        }
-        roots_.clear();
-        children_.clear();
-        for (std::size_t i = 0; i < count; ++i) {
-            (hasPID(processes[i].parentPID) ? children_ : roots_).push_back(static_cast<std::uint32_t>(i));
-        }
-        // Index last: the same order a stable sort of the input would give.
-        std::sort(roots_.begin(), roots_.end(), [&](std::uint32_t a, std::uint32_t b) { return precedes(a, b); });
-        std::sort(children_.begin(), children_.end(), [&](std::uint32_t a, std::uint32_t b) {
-            const std::int32_t parentA = processes[a].parentPID;
-            const std::int32_t parentB = processes[b].parentPID;
-            return parentA != parentB ? parentA < parentB : precedes(a, b);
-        });
-        visitedPIDs_ = 0;
-    }
+}  // namespace
 
-    const std::vector<std::uint32_t>& roots() const { return roots_; }
-    // Every process in tree order, for the ones no root reaches.
-    const std::vector<std::uint32_t>& all() {
-        all_.clear();
-        for (std::uint32_t i = 0; i < processes_->size(); ++i) all_.push_back(i);
-        std::sort(all_.begin(), all_.end(), [&](std::uint32_t a, std::uint32_t b) { return precedes(a, b); });
-        return all_;
+void DashboardProcessTreeScratch::build(const std::vector<ProcessMetric>& processes) {
+    processes_ = &processes;
+    const std::size_t count = processes.size();
+    byPID_.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        byPID_.push_back({processes[i].identity.pid, static_cast<std::uint32_t>(i)});
     }
-    bool allVisited() const { return visitedPIDs_ == distinctPIDs_; }
+    std::sort(byPID_.begin(), byPID_.end());
+    visited_.assign(count, 0);
+    distinctPIDs_ = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i == 0 || byPID_[i].first != byPID_[i - 1].first) ++distinctPIDs_;
+    }
+    roots_.clear();
+    children_.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        (hasPID(processes[i].parentPID) ? children_ : roots_).push_back(static_cast<std::uint32_t>(i));
+    }
+    // Index last: the same order a stable sort of the input would give.
+    std::sort(roots_.begin(), roots_.end(), [&](std::uint32_t a, std::uint32_t b) { return precedes(a, b); });
+    std::sort(children_.begin(), children_.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const std::int32_t parentA = processes[a].parentPID;
+        const std::int32_t parentB = processes[b].parentPID;
+        return parentA != parentB ? parentA < parentB : precedes(a, b);
+    });
+    visitedPIDs_ = 0;
+}
 
-    // A pid is built once: false when another process with its pid already was.
-    bool visit(std::uint32_t index) {
-        const std::size_t slot = firstSlot((*processes_)[index].identity.pid);
-        if (visited_[slot]) return false;
-        visited_[slot] = 1;
-        ++visitedPIDs_;
-        return true;
-    }
+const std::vector<std::uint32_t>& DashboardProcessTreeScratch::all() {
+    all_.clear();
+    for (std::uint32_t i = 0; i < processes_->size(); ++i) all_.push_back(i);
+    std::sort(all_.begin(), all_.end(), [&](std::uint32_t a, std::uint32_t b) { return precedes(a, b); });
+    return all_;
+}
 
-    // The processes whose parent is `pid`, in tree order.
-    std::pair<const std::uint32_t*, const std::uint32_t*> childrenOf(std::int32_t pid) const {
-        const auto parentOf = [&](std::uint32_t index) { return (*processes_)[index].parentPID; };
-        const auto first = std::partition_point(children_.begin(), children_.end(),
-                                                [&](std::uint32_t index) { return parentOf(index) < pid; });
-        const auto last =
-            std::partition_point(first, children_.end(), [&](std::uint32_t index) { return parentOf(index) == pid; });
-        return {children_.data() + (first - children_.begin()), children_.data() + (last - children_.begin())};
-    }
+bool DashboardProcessTreeScratch::visit(std::uint32_t index) {
+    const std::size_t slot = firstSlot((*processes_)[index].identity.pid);
+    if (visited_[slot]) return false;
+    visited_[slot] = 1;
+    ++visitedPIDs_;
+    return true;
+}
 
-private:
-    bool precedes(std::uint32_t a, std::uint32_t b) const {
-        const ProcessMetric& pa = (*processes_)[a];
-        const ProcessMetric& pb = (*processes_)[b];
-        // The tree order ties only a pid listed twice under one name.
-        if (pa.identity.pid == pb.identity.pid && pa.name == pb.name) return a < b;
-        return precedesInTreeOrder(pa.name, pa.identity.pid, pb.name, pb.identity.pid);
-    }
-    bool hasPID(std::int32_t pid) const {
-        const auto found = std::lower_bound(byPID_.begin(), byPID_.end(), std::pair<std::int32_t, std::uint32_t>{pid, 0});
-        return found != byPID_.end() && found->first == pid;
-    }
-    std::size_t firstSlot(std::int32_t pid) const {
-        return static_cast<std::size_t>(
-            std::lower_bound(byPID_.begin(), byPID_.end(), std::pair<std::int32_t, std::uint32_t>{pid, 0}) -
-            byPID_.begin());
-    }
+std::pair<const std::uint32_t*, const std::uint32_t*> DashboardProcessTreeScratch::childrenOf(std::int32_t pid) const {
+    const auto parentOf = [&](std::uint32_t index) { return (*processes_)[index].parentPID; };
+    const auto first = std::partition_point(children_.begin(), children_.end(),
+                                            [&](std::uint32_t index) { return parentOf(index) < pid; });
+    const auto last =
+        std::partition_point(first, children_.end(), [&](std::uint32_t index) { return parentOf(index) == pid; });
+    return {children_.data() + (first - children_.begin()), children_.data() + (last - children_.begin())};
+}
 
-    const std::vector<ProcessMetric>* processes_ = nullptr;
-    std::vector<std::pair<std::int32_t, std::uint32_t>> byPID_;
-    std::vector<char> visited_;  // per slot of byPID_, set on a pid's first slot
-    std::size_t distinctPIDs_ = 0;
-    std::size_t visitedPIDs_ = 0;
-    std::vector<std::uint32_t> roots_;
-    std::vector<std::uint32_t> children_;
-    std::vector<std::uint32_t> all_;
-};
+bool DashboardProcessTreeScratch::precedes(std::uint32_t a, std::uint32_t b) const {
+    const ProcessMetric& pa = (*processes_)[a];
+    const ProcessMetric& pb = (*processes_)[b];
+    // The tree order ties only a pid listed twice under one name.
+    if (pa.identity.pid == pb.identity.pid && pa.name == pb.name) return a < b;
+    return precedesInTreeOrder(pa.name, pa.identity.pid, pb.name, pb.identity.pid);
+}
+
+bool DashboardProcessTreeScratch::hasPID(std::int32_t pid) const {
+    const auto found = std::lower_bound(byPID_.begin(), byPID_.end(), std::pair<std::int32_t, std::uint32_t>{pid, 0});
+    return found != byPID_.end() && found->first == pid;
+}
+
+std::size_t DashboardProcessTreeScratch::firstSlot(std::int32_t pid) const {
+    return static_cast<std::size_t>(
+        std::lower_bound(byPID_.begin(), byPID_.end(), std::pair<std::int32_t, std::uint32_t>{pid, 0}) -
+        byPID_.begin());
+}
+
+namespace {
 
 void assignNode(DashboardProcessNode& node, const ProcessMetric& process, std::int32_t targetPID, bool& changed) {
     // The id is made again only for another process.
@@ -201,7 +188,7 @@ void assignNode(DashboardProcessNode& node, const ProcessMetric& process, std::i
 
 struct TreeAssignment {
     const std::vector<ProcessMetric>& processes;
-    TreeShape& shape;
+    DashboardProcessTreeScratch& shape;
     std::int32_t targetPID;
     bool changed = false;
 
@@ -230,12 +217,6 @@ struct TreeAssignment {
         }
     }
 };
-
-TreeShape& treeShape() {
-    // Main-thread work on every tick; one set of buffers per thread keeps it allocation-free.
-    thread_local TreeShape shape;
-    return shape;
-}
 
 }  // namespace
 
@@ -288,13 +269,14 @@ void DashboardTaskMemo::keepClassificationInputs(const ApplicationLoad& load,
 }
 
 const TaskClassification& DashboardTaskMemo::classification(const ApplicationLoad& load,
-                                                            const ProcessTerminationController* controller) {
+                                                            const ProcessTerminationController* controller,
+                                                            TaskClassificationScratch* scratch) {
     const ProcessSums sums = sumsOf(load.processes);
     const std::int64_t roundedCPU = static_cast<std::int64_t>(roundHalfAwayFromZero(sums.cpu));
     // The facts show the task's own duration and disk texts.
     const Texts& made = texts(sums.residentBytes, sums.diskBytesPerSecond, load.duration(), load.target.duration);
     if (!sameClassificationInputs(load, controller)) {
-        classification_ = TaskClassification(load, controller);
+        classification_ = TaskClassification(load, controller, scratch);
         keepClassificationInputs(load, controller);
     } else if (roundedCPU_ != roundedCPU || factsDuration_ != made.duration || factsDisk_ != made.disk) {
         classification_.diagnosis.supportingFacts =
@@ -339,7 +321,13 @@ std::vector<DashboardProcessNode> DashboardProcessNode::buildTree(const std::vec
 
 bool DashboardProcessNode::assignTree(std::vector<DashboardProcessNode>& roots,
                                       const std::vector<ProcessMetric>& processes, std::int32_t targetPID) {
-    TreeShape& shape = treeShape();
+    DashboardProcessTreeScratch scratch;
+    return assignTree(roots, processes, targetPID, scratch);
+}
+
+bool DashboardProcessNode::assignTree(std::vector<DashboardProcessNode>& roots,
+                                      const std::vector<ProcessMetric>& processes, std::int32_t targetPID,
+                                      DashboardProcessTreeScratch& shape) {
     shape.build(processes);
     TreeAssignment assignment{processes, shape, targetPID};
     std::size_t used = 0;
@@ -432,14 +420,16 @@ DashboardTask::DashboardTask(const ApplicationLoad& load, const TaskClassificati
 }
 
 bool DashboardTask::assign(const ApplicationLoad& load, const TaskClassification& classification,
-                           DashboardTaskMemo* memo) {
+                           DashboardTaskMemo* memo, DashboardProcessTreeScratch* tree) {
     bool changed = false;
     put(id, load.id, changed);
     put(application, load.application, changed);
     put(kind, classification.kind, changed);
     put(detail, classification.detail, changed);
     put(relatedProcessCount, static_cast<int>(load.processes.size()), changed);
-    changed |= DashboardProcessNode::assignTree(processTree, load.processes, load.target.identity.pid);
+    changed |= tree != nullptr
+                   ? DashboardProcessNode::assignTree(processTree, load.processes, load.target.identity.pid, *tree)
+                   : DashboardProcessNode::assignTree(processTree, load.processes, load.target.identity.pid);
     put(symbolName, classification.symbolName, changed);
     put(diagnosis, classification.diagnosis, changed);
     put(canTerminate, classification.canTerminate, changed);

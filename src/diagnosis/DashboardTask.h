@@ -47,8 +47,10 @@ public:
         std::string targetDuration;
     };
 
-    // The classification `TaskClassification(load, controller)` gives.
-    const TaskClassification& classification(const ApplicationLoad& load, const ProcessTerminationController* controller);
+    // The classification `TaskClassification(load, controller)` gives; `scratch`, when
+    // given, holds the buffers of a classification made again.
+    const TaskClassification& classification(const ApplicationLoad& load, const ProcessTerminationController* controller,
+                                              TaskClassificationScratch* scratch = nullptr);
     const Texts& texts(std::uint64_t residentBytes, double diskBytesPerSecond, double duration, double targetDuration);
 
 private:
@@ -80,6 +82,35 @@ private:
     bool textsMade_ = false;
 };
 
+// The tree of one process list as indices: the buffers a tree build needs,
+// kept by the store that ticks from one build to the next.
+class DashboardProcessTreeScratch {
+public:
+    void build(const std::vector<ProcessMetric>& processes);
+    const std::vector<std::uint32_t>& roots() const { return roots_; }
+    // Every process in tree order, for the ones no root reaches.
+    const std::vector<std::uint32_t>& all();
+    bool allVisited() const { return visitedPIDs_ == distinctPIDs_; }
+    // A pid is built once: false when another process with its pid already was.
+    bool visit(std::uint32_t index);
+    // The processes whose parent is `pid`, in tree order.
+    std::pair<const std::uint32_t*, const std::uint32_t*> childrenOf(std::int32_t pid) const;
+
+private:
+    bool precedes(std::uint32_t a, std::uint32_t b) const;
+    bool hasPID(std::int32_t pid) const;
+    std::size_t firstSlot(std::int32_t pid) const;
+
+    const std::vector<ProcessMetric>* processes_ = nullptr;
+    std::vector<std::pair<std::int32_t, std::uint32_t>> byPID_;
+    std::vector<char> visited_;  // per slot of byPID_, set on a pid's first slot
+    std::size_t distinctPIDs_ = 0;
+    std::size_t visitedPIDs_ = 0;
+    std::vector<std::uint32_t> roots_;
+    std::vector<std::uint32_t> children_;
+    std::vector<std::uint32_t> all_;
+};
+
 struct DashboardProcessNode {
     std::string id;
     std::string name;
@@ -109,6 +140,8 @@ struct DashboardProcessNode {
     // already holds; true when that changed anything.
     static bool assignTree(std::vector<DashboardProcessNode>& roots, const std::vector<ProcessMetric>& processes,
                            std::int32_t targetPID);
+    static bool assignTree(std::vector<DashboardProcessNode>& roots, const std::vector<ProcessMetric>& processes,
+                           std::int32_t targetPID, DashboardProcessTreeScratch& scratch);
 
     // Depth-first, pre-order.
     const DashboardProcessNode* node(std::int32_t pid) const;
@@ -154,9 +187,9 @@ struct DashboardTask {
     DashboardTask(const ApplicationLoad& load, const TaskClassification& classification);
     // Makes this the task the constructor gives for the same arguments, reusing
     // its storage; true when that changed anything. `memo`, when given, holds
-    // this task's texts of the last tick.
+    // this task's texts of the last tick; `tree`, the buffers for its tree.
     bool assign(const ApplicationLoad& load, const TaskClassification& classification,
-                DashboardTaskMemo* memo = nullptr);
+                DashboardTaskMemo* memo = nullptr, DashboardProcessTreeScratch* tree = nullptr);
 
     // The node of this root's subtree with the target's pid, or none.
     const DashboardProcessNode* targetNode(const DashboardProcessNode& root) const;

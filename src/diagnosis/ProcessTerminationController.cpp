@@ -35,8 +35,8 @@ const std::unordered_set<std::string>& ProcessTerminationController::protectedPr
         // Linux session and system processes, as /proc/<pid>/comm writes them (at most 15 characters)
         // and, for a name the kernel cut, whole as the listing shows it.
         "init", "systemd", "kthreadd", "xorg", "xwayland", "gnome-shell", "gnome-session-b",
-        "gnome-session-binary", "kwin_wayland", "kwin_x11", "plasmashell", "ksmserver", "dbus-daemon",
-        "dbus-broker", "pipewire", "wireplumber"};
+        "gnome-session-binary", "kwin_wayland", "kwin_x11", "plasmashell", "ksmserver", "xfce4-session",
+        "dbus-daemon", "dbus-broker", "pipewire", "wireplumber"};
     return names;
 }
 

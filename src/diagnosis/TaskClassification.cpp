@@ -148,8 +148,12 @@ std::string title(const char* text, const std::string& application) {
 }  // namespace
 
 TaskKind TaskClassification::kindOf(const ApplicationLoad& load) {
-    // Kept from call to call: this runs for every load of every sample.
-    thread_local std::string haystack;
+    TaskClassificationScratch scratch;
+    return kindOf(load, scratch);
+}
+
+TaskKind TaskClassification::kindOf(const ApplicationLoad& load, TaskClassificationScratch& scratch) {
+    std::string& haystack = scratch.haystack;
     haystack = load.application;
     for (const auto& process : load.processes) {
         haystack += ' ';
@@ -234,8 +238,9 @@ std::optional<std::string> TaskClassification::protectionMessage(const ProcessMe
     return std::nullopt;
 }
 
-TaskClassification::TaskClassification(const ApplicationLoad& load, const ProcessTerminationController* controller) {
-    kind = kindOf(load);
+TaskClassification::TaskClassification(const ApplicationLoad& load, const ProcessTerminationController* controller,
+                                       TaskClassificationScratch* scratch) {
+    kind = scratch != nullptr ? kindOf(load, *scratch) : kindOf(load);
     const KindTexts texts = textsFor(kind);
     const bool hasProject = load.target.command.project.has_value();
     detail = detailLine(load.target.command.command, load.target.command.project, load.processes.size());

@@ -21,6 +21,12 @@ struct TaskDiagnosis {
     bool operator==(const TaskDiagnosis&) const = default;
 };
 
+// The buffer the kind search writes the lower-cased names into, kept by the
+// store that ticks from one classification to the next.
+struct TaskClassificationScratch {
+    std::string haystack;
+};
+
 // What kind of work a load is, with the texts shown for it. Texts are in the
 // interface language at the time of construction.
 struct TaskClassification {
@@ -33,10 +39,12 @@ struct TaskClassification {
 
     TaskClassification() = default;
     // With `controller`, a target outside root's own login session is protected as well.
-    explicit TaskClassification(const ApplicationLoad& load, const ProcessTerminationController* controller = nullptr);
+    explicit TaskClassification(const ApplicationLoad& load, const ProcessTerminationController* controller = nullptr,
+                                TaskClassificationScratch* scratch = nullptr);
 
     // The first kind whose token occurs in the lower-cased haystack; unknown if none.
     static TaskKind kindOf(const ApplicationLoad& load);
+    static TaskKind kindOf(const ApplicationLoad& load, TaskClassificationScratch& scratch);
     static std::string detailLine(const std::string& command, const std::optional<std::string>& project,
                               std::size_t processCount);
     static std::string supportingFacts(const ApplicationLoad& load);

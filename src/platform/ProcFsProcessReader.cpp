@@ -99,6 +99,9 @@ std::optional<ProcStat> parseProcStat(std::string_view text) {
     stat.processGroupID = *pgrp;
     // Only used to pass over kernel threads early: an odd value counts as none.
     stat.flags = parseInteger<std::uint64_t>(fields[6]).value_or(0);
+    // Only used to find a shell leading its session on a terminal: an odd value counts as none.
+    stat.sessionID = parseInteger<std::int32_t>(fields[3]).value_or(0);
+    stat.terminal = parseInteger<std::int32_t>(fields[4]).value_or(0);
     stat.userTicks = *utime;
     stat.systemTicks = *stime;
     stat.startTicks = *start;
@@ -530,6 +533,8 @@ ProcessReadResult ProcFsProcessReader::readRecord(const ProcessDirectory& direct
     record.parentPID = stat.parentPID;
     record.processGroupID = stat.processGroupID;
     record.userID = status->effectiveUID;
+    record.sessionID = stat.sessionID;
+    record.hasControllingTerminal = stat.terminal != 0;
     record.name = decodeUTF8Lossy(stat.name);
     record.kernelName = stat.name;
     record.residentBytes = status->footprintBytes();

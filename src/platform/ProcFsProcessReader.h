@@ -20,6 +20,8 @@ struct ProcStat {
     char state = '?';
     std::int32_t parentPID = 0;
     std::int32_t processGroupID = 0;
+    std::int32_t sessionID = 0;
+    std::int32_t terminal = 0;  // tty_nr: the controlling terminal's device, 0 for none
     std::uint64_t userTicks = 0;
     std::uint64_t systemTicks = 0;
     std::uint64_t startTicks = 0;  // clock ticks after boot
@@ -103,6 +105,8 @@ struct ProcFsProcessRecord {
     std::int32_t parentPID = 0;
     std::int32_t processGroupID = 0;
     std::uint32_t userID = 0;  // effective
+    std::int32_t sessionID = 0;
+    bool hasControllingTerminal = false;
     std::string name;          // the kernel's short name as UTF-8; may be empty
     std::string kernelName;    // the same as the kernel gives it (raw bytes, at most 15)
     std::uint64_t residentBytes = 0;

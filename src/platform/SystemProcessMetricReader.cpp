@@ -5,6 +5,7 @@
 
 #include "platform/ProcLoginSessionReader.h"
 #include "platform/TextDecoding.h"
+#include "services/Localization.h"
 
 namespace quelvara {
 
@@ -29,17 +30,22 @@ std::size_t defaultDescriptorBudget() {
 SystemProcessMetricReader::SystemProcessMetricReader()
     : SystemProcessMetricReader(ProcFsProcessReader::system(), static_cast<std::uint32_t>(::getuid())) {}
 
-SystemProcessMetricReader::SystemProcessMetricReader(ProcFsProcessReader procfs, std::uint32_t currentUserID)
-    : procfs_(std::move(procfs)), currentUserID_(currentUserID), descriptorBudget_(defaultDescriptorBudget()) {}
+SystemProcessMetricReader::SystemProcessMetricReader(ProcFsProcessReader procfs, std::uint32_t currentUserID,
+                                                     ApplicationDisplayNames applicationNames)
+    : procfs_(std::move(procfs)),
+      currentUserID_(currentUserID),
+      applicationNames_(std::move(applicationNames)),
+      descriptorBudget_(defaultDescriptorBudget()) {}
 
 std::vector<RawProcessMetric> SystemProcessMetricReader::readProcesses(Date at) {
     ++tick_;
     noSwapArea_ = !procfs_.swapAreaListed();
+    languageOfRead_ = interfaceLanguageCode();
     std::vector<RawProcessMetric> records;
     const std::vector<std::int32_t> pids = procfs_.listPIDs();
     records.reserve(pids.size());
     for (const std::int32_t pid : pids) {
-        if (auto record = read(pid, at, buffers_, &kept_)) records.push_back(std::move(*record));
+        if (auto record = read(pid, at, buffers_, &kept_, &applicationNames_)) records.push_back(std::move(*record));
     }
     // The values of processes that are gone (or no longer listed) go with them.
     std::erase_if(kept_.processes, [&](const auto& entry) {
@@ -52,7 +58,7 @@ std::vector<RawProcessMetric> SystemProcessMetricReader::readProcesses(Date at) 
 
 std::optional<RawProcessMetric> SystemProcessMetricReader::readProcess(std::int32_t pid, Date at) const {
     ProcessReadBuffers buffers;
-    return read(pid, at, buffers, nullptr);
+    return read(pid, at, buffers, nullptr, nullptr);
 }
 
 bool SystemProcessMetricReader::refreshDue(std::int32_t pid) const {
@@ -91,7 +97,10 @@ void SystemProcessMetricReader::readIdentityValues(const ProcessDirectory& direc
     values.kernelName = process.kernelName;
     values.name = processName(process.kernelName, process.identity.executablePath,
                               arguments.empty() ? std::string_view() : std::string_view(arguments.front()));
-    values.applicationPath = applicationPath(process.identity.executablePath);
+    // Missing or malformed: no unit, no application; the process stays listed.
+    std::string cgroup;
+    values.unit = directory.readFileInto("cgroup", cgroup, error, 1 << 16) ? parseApplicationUnit(cgroup)
+                                                                          : ApplicationUnit{};
     values.loginSessionRead = false;
     // Only where it is used: under root, daemons and other logins are told apart by it.
     // A process's login session changes only when it logs in again, so it is
@@ -110,7 +119,8 @@ void SystemProcessMetricReader::keepStat(KeptProcess& process, std::optional<Pro
     ++kept.files;
 }
 
-RawProcessMetric SystemProcessMetricReader::recordOf(const KeptProcess& process, const ProcStat& stat, Date at) {
+RawProcessMetric SystemProcessMetricReader::recordOf(const KeptProcess& process, const ProcStat& stat, Date at,
+                                                     ApplicationDisplayNames* names) const {
     const IdentityValues& values = process.values;
     RawProcessMetric metric;
     metric.identity = values.identity;
@@ -118,7 +128,15 @@ RawProcessMetric SystemProcessMetricReader::recordOf(const KeptProcess& process,
     metric.processGroupID = stat.processGroupID;
     metric.userID = process.full.userID;
     metric.name = values.name;
-    metric.applicationPath = values.applicationPath;
+    metric.unit = values.unit.unit;
+    if (const auto& id = values.unit.applicationID) {
+        // The name in the language chosen at this read, as readings' texts are.
+        metric.application = ProcessApplication{
+            *id, names != nullptr ? names->displayName(*id, languageOfRead_)
+                                  : applicationNames_.readDisplayName(*id, interfaceLanguageCode())};
+    }
+    metric.sessionID = stat.sessionID;
+    metric.hasControllingTerminal = stat.terminal != 0;
     metric.command = values.command;
     metric.residentBytes = process.full.residentBytes;
     metric.totalCPUNanoseconds = process.full.cpuNanoseconds;
@@ -129,12 +147,13 @@ RawProcessMetric SystemProcessMetricReader::recordOf(const KeptProcess& process,
 }
 
 std::optional<RawProcessMetric> SystemProcessMetricReader::read(std::int32_t pid, Date at,
-                                                                ProcessReadBuffers& buffers, Kept* kept) const {
+                                                                ProcessReadBuffers& buffers, Kept* kept,
+                                                                ApplicationDisplayNames* names) const {
     std::optional<ProcessDirectory> directory;
     if (kept != nullptr) {
         const auto found = kept->processes.find(pid);
         if (found != kept->processes.end()) {
-            KnownRead known = readKnown(pid, at, found->second, buffers, *kept, directory);
+            KnownRead known = readKnown(pid, at, found->second, buffers, *kept, directory, names);
             if (known.sameProcess) return std::move(known.record);
             // Its process ended: its values go before anything else is read, and the
             // pid (another process's now, or nobody's) is read afresh.
@@ -142,12 +161,12 @@ std::optional<RawProcessMetric> SystemProcessMetricReader::read(std::int32_t pid
             kept->processes.erase(found);
         }
     }
-    return readFresh(pid, at, buffers, kept, directory);
+    return readFresh(pid, at, buffers, kept, directory, names);
 }
 
 SystemProcessMetricReader::KnownRead SystemProcessMetricReader::readKnown(
     std::int32_t pid, Date at, KeptProcess& process, ProcessReadBuffers& buffers, Kept& kept,
-    std::optional<ProcessDirectory>& directory) const {
+    std::optional<ProcessDirectory>& directory, ApplicationDisplayNames* names) const {
     constexpr KnownRead other{};
     int error = 0;
     // A stat opened now, through a directory opened now, is kept when the budget allows.
@@ -181,7 +200,7 @@ SystemProcessMetricReader::KnownRead SystemProcessMetricReader::readKnown(
     if (!due && !renamed && stat.userTicks + stat.systemTicks == process.full.cpuTicks) {
         // It has not run since its last full read.
         keepStat(process, opened, kept);
-        return {true, recordOf(process, stat, at)};
+        return {true, recordOf(process, stat, at, names)};
     }
 
     // It ran, was renamed or is due: its other files through its directory.
@@ -212,12 +231,13 @@ SystemProcessMetricReader::KnownRead SystemProcessMetricReader::readKnown(
     process.full = {current->userTicks + current->systemTicks, record.cpuNanoseconds, record.userID,
                     record.residentBytes, record.diskBytes};
     keepStat(process, opened, kept);
-    return {true, recordOf(process, *current, at)};
+    return {true, recordOf(process, *current, at, names)};
 }
 
 std::optional<RawProcessMetric> SystemProcessMetricReader::readFresh(std::int32_t pid, Date at,
                                                                      ProcessReadBuffers& buffers, Kept* kept,
-                                                                     std::optional<ProcessDirectory>& directory) const {
+                                                                     std::optional<ProcessDirectory>& directory,
+                                                                     ApplicationDisplayNames* names) const {
     if (!directory) {
         ProcessReadStatus status = ProcessReadStatus::unreadable;
         directory = procfs_.openProcess(pid, status);
@@ -250,29 +270,7 @@ std::optional<RawProcessMetric> SystemProcessMetricReader::readFresh(std::int32_
     readIdentityValues(*directory, record, process->values);
     process->full = {stat.stat->userTicks + stat.stat->systemTicks, record.cpuNanoseconds, record.userID,
                      record.residentBytes, record.diskBytes};
-    return recordOf(*process, *stat.stat, at);
-}
-
-std::optional<std::string> SystemProcessMetricReader::applicationPath(std::string_view executablePath) {
-    // Components as a file path: the root "/" first, empty components dropped.
-    std::vector<std::string_view> components;
-    if (!executablePath.empty() && executablePath.front() == '/') components.push_back("/");
-    for (std::size_t i = 0; i < executablePath.size();) {
-        const std::size_t slash = executablePath.find('/', i);
-        const std::size_t end = slash == std::string_view::npos ? executablePath.size() : slash;
-        if (end > i) components.push_back(executablePath.substr(i, end - i));
-        i = end + 1;
-    }
-    for (std::size_t k = components.size(); k-- > 0;) {
-        if (!components[k].ends_with(".app")) continue;
-        std::string path;
-        for (std::size_t j = 0; j <= k; ++j) {
-            if (!path.empty() && path.back() != '/') path += '/';
-            path += components[j];
-        }
-        return path;
-    }
-    return std::nullopt;
+    return recordOf(*process, *stat.stat, at, names);
 }
 
 }  // namespace quelvara

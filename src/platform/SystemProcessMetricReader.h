@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/ApplicationUnit.h"
+#include "platform/DesktopEntryNames.h"
 #include "platform/ProcFsProcessReader.h"
 #include "sampling/ProcessMetricsProbe.h"
 
@@ -16,7 +18,7 @@ namespace quelvara {
 // directory are reduced to the redacted summary inside the read and go no further.
 //
 // `readProcesses` reads what one process identity keeps (the summary of its
-// argument vector and working directory, its application bundle, its name) once
+// argument vector and working directory, its unit and application, its name) once
 // per identity and reuses it while the pid, start time, executable and kernel name
 // stay the same; a process may still retitle itself or change folder, so these are
 // read again every `summaryRefreshTicks` reads. Each read takes every process's
@@ -29,9 +31,10 @@ class SystemProcessMetricReader final : public RawProcessMetricReading {
 public:
     static constexpr std::uint64_t summaryRefreshTicks = 10;
 
-    // This machine's /proc and the user running the program.
+    // This machine's /proc, the user running the program and the desktop entries of its environment.
     SystemProcessMetricReader();
-    SystemProcessMetricReader(ProcFsProcessReader procfs, std::uint32_t currentUserID);
+    SystemProcessMetricReader(ProcFsProcessReader procfs, std::uint32_t currentUserID,
+                              ApplicationDisplayNames applicationNames = ApplicationDisplayNames::forThisUser());
 
     std::vector<RawProcessMetric> readProcesses(Date at) override;
 
@@ -40,14 +43,14 @@ public:
     std::optional<RawProcessMetric> readProcess(std::int32_t pid, Date at) const;
     std::optional<std::string> executablePath(std::int32_t pid) const { return procfs_.executablePath(pid); }
 
-    // The innermost ".app" bundle holding the executable (case-sensitive).
-    static std::optional<std::string> applicationPath(std::string_view executablePath);
     // The name shown for a process: the kernel's name (raw bytes), which the kernel
     // cuts to 15 bytes; when it has all 15 and the executable's file name, else the
     // first argument's, begins with it, that file name. An empty kernel name gives
     // the executable's file name.
     static std::string processName(std::string_view kernelName, std::string_view executablePath,
                                    std::string_view firstArgument);
+    // How many desktop entries were looked up (once per application).
+    std::size_t applicationNameLookups() const { return applicationNames_.lookups(); }
 
     // How many identities the reader keeps values of (the processes of the last read).
     std::size_t cachedIdentityCount() const { return kept_.processes.size(); }
@@ -68,7 +71,8 @@ private:
         std::string kernelName;    // raw, as stat gives it: an exec renames the process, read again
         std::string name;          // the name shown (see `processName`)
         RedactedCommandSummary command;
-        std::optional<std::string> applicationPath;
+        // From the cgroup, which changes only right after the process starts.
+        ApplicationUnit unit;
         // Read for root's processes only (see `RawProcessMetric::loginSession`).
         std::optional<LoginSession> loginSession;
         bool loginSessionRead = false;
@@ -108,27 +112,33 @@ private:
         std::optional<RawProcessMetric> record;
     };
 
-    // Without `kept`, one process read whole and nothing kept.
-    std::optional<RawProcessMetric> read(std::int32_t pid, Date at, ProcessReadBuffers& buffers, Kept* kept) const;
+    // Without `kept`, one process read whole and nothing kept; without `names`, an
+    // application's name is read from its desktop entry at once.
+    std::optional<RawProcessMetric> read(std::int32_t pid, Date at, ProcessReadBuffers& buffers, Kept* kept,
+                                         ApplicationDisplayNames* names) const;
     KnownRead readKnown(std::int32_t pid, Date at, KeptProcess& process, ProcessReadBuffers& buffers, Kept& kept,
-                        std::optional<ProcessDirectory>& directory) const;
+                        std::optional<ProcessDirectory>& directory, ApplicationDisplayNames* names) const;
     std::optional<RawProcessMetric> readFresh(std::int32_t pid, Date at, ProcessReadBuffers& buffers, Kept* kept,
-                                              std::optional<ProcessDirectory>& directory) const;
+                                              std::optional<ProcessDirectory>& directory,
+                                              ApplicationDisplayNames* names) const;
     static void readIdentityValues(const ProcessDirectory& directory, const ProcFsProcessRecord& process,
                                    IdentityValues& values);
     // Keeps `file` (this process's stat) when the budget allows and none is kept yet.
     void keepStat(KeptProcess& process, std::optional<ProcessFile>& file, Kept& kept) const;
     // The record of a process from its kept values and the stat just read.
-    static RawProcessMetric recordOf(const KeptProcess& process, const ProcStat& stat, Date at);
+    RawProcessMetric recordOf(const KeptProcess& process, const ProcStat& stat, Date at,
+                              ApplicationDisplayNames* names) const;
     bool refreshDue(std::int32_t pid) const;
 
     ProcFsProcessReader procfs_;
     std::uint32_t currentUserID_;
+    ApplicationDisplayNames applicationNames_;
     Kept kept_;
     std::uint64_t tick_ = 0;
     ProcessReadBuffers buffers_;
     std::size_t descriptorBudget_;
     bool noSwapArea_ = false;  // as of the current read
+    std::string languageOfRead_;  // the interface language of the current read
 };
 
 }  // namespace quelvara

@@ -57,7 +57,10 @@ std::vector<ProcessMetric> ProcessMetricsProbe::sampleProcesses(Date at) {
         metric.processGroupID = record.processGroupID;
         metric.userID = record.userID;
         metric.name = std::move(record.name);
-        metric.applicationPath = std::move(record.applicationPath);
+        metric.unit = std::move(record.unit);
+        metric.application = std::move(record.application);
+        metric.sessionID = record.sessionID;
+        metric.hasControllingTerminal = record.hasControllingTerminal;
         metric.command = std::move(record.command);
         metric.cpuPercent = cpuPercent;
         metric.residentBytes = record.residentBytes;

@@ -18,7 +18,10 @@ struct RawProcessMetric {
     std::int32_t processGroupID = 0;
     std::uint32_t userID = 0;
     std::string name;
-    std::optional<std::string> applicationPath;
+    std::string unit;  // see ProcessMetric
+    std::optional<ProcessApplication> application;
+    std::int32_t sessionID = 0;
+    bool hasControllingTerminal = false;
     RedactedCommandSummary command;
     std::uint64_t residentBytes = 0;
     std::uint64_t totalCPUNanoseconds = 0;

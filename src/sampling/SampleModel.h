@@ -67,13 +67,26 @@ struct ProcessIdentity {
     bool operator==(const ProcessIdentity&) const = default;
 };
 
+// The desktop application a process runs as: the one its unit names.
+struct ProcessApplication {
+    std::string id;    // the desktop's application ID, e.g. "org.gnome.Terminal"
+    std::string name;  // the name its desktop entry gives, in the interface language of the read
+    bool operator==(const ProcessApplication&) const = default;
+};
+
 struct ProcessMetric {
     ProcessIdentity identity;
     std::int32_t parentPID = 0;
     std::int32_t processGroupID = 0;
     std::uint32_t userID = 0;
     std::string name;
-    std::optional<std::string> applicationPath;
+    // The unit the desktop runs the process in (its cgroup up to the unit); empty
+    // where none is known. Processes of one unit share the text.
+    std::string unit;
+    std::optional<ProcessApplication> application;
+    // A shell that leads its own session on a terminal starts the user's own job there.
+    std::int32_t sessionID = 0;
+    bool hasControllingTerminal = false;
     RedactedCommandSummary command;
     double cpuPercent = 0;
     std::uint64_t residentBytes = 0;
@@ -81,6 +94,9 @@ struct ProcessMetric {
     double duration = 0;
     // Read only for processes of root, where it decides what counts as the user's own.
     std::optional<LoginSession> loginSession = std::nullopt;
+
+    // Its session id is its own pid and it has a controlling terminal.
+    bool leadsTerminalSession() const { return hasControllingTerminal && sessionID == identity.pid; }
     bool operator==(const ProcessMetric&) const = default;
 };
 

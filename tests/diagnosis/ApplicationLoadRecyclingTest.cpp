@@ -1,6 +1,6 @@
-// Writing a sample's loads over the loads of another sample must give exactly
-// what a fresh grouping gives, and both must match the grouping composed from
-// the separate steps (map, groups, target, path, name, id, order).
+// Writing a sample's loads over the loads of another sample, with buffers kept
+// from other samples, must give exactly what a fresh grouping gives, and both
+// must match the grouping read rule by rule.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,13 +10,13 @@
 #include <sstream>
 
 #include "diagnosis/ApplicationLoad.h"
-#include "support/ComposedLoads.h"
+#include "support/ReferenceLoads.h"
 #include "diagnosis/DiagnosisTestSupport.h"
 
 namespace quelvara {
 namespace {
 
-using quelvara::testing::composedLoads;
+using quelvara::testing::referenceLoads;
 
 using testing::proc;
 
@@ -36,13 +36,21 @@ const char* const kTexts[] = {
 const char* const kApps[] = {
     nullptr,
     nullptr,
-    "",
-    "/Applications/A.app",
-    "/Applications/A.app/Contents/Frameworks/A Helper (GPU).app",
-    "/x/Codex.app",
-    "/opt/Long Helper Helper.app/",
-    "/opt/a bundle whose path is well past the small string buffer of the standard library.app",
+    nullptr,
+    "org.example.A",
+    "org.example.B",
+    "com.example.Codex",
+    "an application ID well past the small string buffer of the standard library",
 };
+const char* const kUnits[] = {
+    "",
+    "",
+    "/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-org.example.A-11.scope",
+    "/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-org.example.A-12.scope",
+    "/user.slice/user-1000.slice/user@1000.service/app.slice/app-org.example.T.slice/vte-spawn-1.scope",
+    "/user.slice/user-1000.slice/user@1000.service/init.scope",
+};
+const char* const kSessionNames[] = {"systemd", "gnome-shell", "plasmashell"};
 
 // A sample of `count` processes from `seed`. With `pidRange` near `count`,
 // pids repeat and parents form cycles and self-loops; parents past the range
@@ -53,10 +61,16 @@ std::vector<ProcessMetric> randomSample(std::uint32_t seed, int count, int pidRa
     std::vector<ProcessMetric> processes;
     for (int i = 0; i < count; ++i) {
         ProcessMetric p = proc(1 + pick(pidRange)).parent(pick(pidRange + 3));
-        p.name = kTexts[pick(static_cast<int>(std::size(kTexts)))];
+        p.name = pick(8) == 0 ? kSessionNames[pick(static_cast<int>(std::size(kSessionNames)))]
+                              : kTexts[pick(static_cast<int>(std::size(kTexts)))];
         p.command.command = kTexts[pick(static_cast<int>(std::size(kTexts)))];
         if (pick(3) == 0) p.command.project = kTexts[pick(static_cast<int>(std::size(kTexts)))];
-        if (const char* app = kApps[pick(static_cast<int>(std::size(kApps)))]) p.applicationPath = app;
+        p.unit = kUnits[pick(static_cast<int>(std::size(kUnits)))];
+        if (const char* app = kApps[pick(static_cast<int>(std::size(kApps)))]) {
+            p.application = ProcessApplication{app, pick(2) ? app : kTexts[pick(static_cast<int>(std::size(kTexts)))]};
+        }
+        if (pick(5) == 0) p.sessionID = p.identity.pid;
+        p.hasControllingTerminal = pick(3) == 0;
         p.cpuPercent = pick(8) == 0 ? std::nan("") : pick(6) * 2.5;
         p.diskBytesPerSecond = pick(4) * 1.0e6;
         p.residentBytes = static_cast<std::uint64_t>(pick(1000)) << 20;
@@ -103,12 +117,12 @@ std::vector<ApplicationLoad> oddLoads(const std::vector<ApplicationLoad>& fresh)
     odd[1].id = "task-zz";
     odd[1].processes = randomSample(99, 7, 5);
     odd[2].id = "not a task";
-    odd[2].applicationPath = "/stale.app";
+    odd[2].applicationID = "stale";
     for (const auto& load : fresh) {
         ApplicationLoad twin = load;  // same id, other content: twice
         twin.processes.insert(twin.processes.begin(), proc(4242).named(kTexts[6]));
         twin.application = kTexts[6];
-        twin.applicationPath.reset();
+        twin.applicationID.reset();
         twin.target = proc(1);
         odd.push_back(twin);
         odd.push_back(std::move(twin));
@@ -124,12 +138,13 @@ TEST(ApplicationLoadRecycling, WritingOverAnyEarlierLoadsGivesTheFreshResult) {
     };
     const Shape shapes[] = {{0, 1}, {1, 1}, {6, 4}, {40, 30}, {40, 400}, {300, 250}, {300, 3000}};
     std::vector<ApplicationLoad> carried;  // one list through every sample, as the store keeps it
+    ApplicationLoad::Scratch scratch;      // and one set of buffers
     for (std::uint32_t seed = 1; seed <= 60; ++seed) {
         const Shape shape = shapes[seed % std::size(shapes)];
         const auto processes = randomSample(seed, shape.count, shape.pidRange);
         const auto fresh = ApplicationLoad::loads(processes);
         const std::string what = "seed " + std::to_string(seed);
-        expectSame(fresh, composedLoads(processes), what + ", fresh against the composed steps");
+        expectSame(fresh, referenceLoads(processes), what + ", fresh against the rules");
 
         const std::vector<std::pair<const char*, std::vector<ApplicationLoad>>> earlier = {
             {"none", {}},
@@ -141,10 +156,10 @@ TEST(ApplicationLoadRecycling, WritingOverAnyEarlierLoadsGivesTheFreshResult) {
         };
         for (const auto& [name, before] : earlier) {
             auto into = before;
-            ApplicationLoad::loads(processes, into);
+            ApplicationLoad::loads(processes, scratch, into);
             expectSame(into, fresh, what + ", over " + name);
         }
-        ApplicationLoad::loads(processes, carried);
+        ApplicationLoad::loads(processes, scratch, carried);
         expectSame(carried, fresh, what + ", carried");
     }
 }
@@ -160,7 +175,8 @@ TEST(ApplicationLoadRecycling, ASteadySampleKeepsEachLoadsStorage) {
         }
     }
     std::vector<ApplicationLoad> loads;
-    ApplicationLoad::loads(processes, loads);
+    ApplicationLoad::Scratch scratch;
+    ApplicationLoad::loads(processes, scratch, loads);
     ASSERT_EQ(loads.size(), 20u);
     struct Storage {
         const ProcessMetric* members;
@@ -174,7 +190,7 @@ TEST(ApplicationLoadRecycling, ASteadySampleKeepsEachLoadsStorage) {
     // The order of the list does not matter: a load is found again by its id.
     std::reverse(loads.begin(), loads.end());
     std::rotate(loads.begin(), loads.begin() + 7, loads.end());
-    ApplicationLoad::loads(processes, loads);
+    ApplicationLoad::loads(processes, scratch, loads);
     expectSame(loads, ApplicationLoad::loads(processes), "second sample");
     for (const auto& load : loads) {
         const Storage& was = before.at(load.id);

@@ -35,7 +35,20 @@ struct ProcBuilder {
         metric.command = RedactedCommandSummary(std::move(command), std::move(project));
         return *this;
     }
-    ProcBuilder& app(std::string path) { metric.applicationPath = std::move(path); return *this; }
+    // The application its unit names; the unit is the application's own unless given.
+    ProcBuilder& app(std::string id, std::string name = {}) {
+        if (name.empty()) name = id;
+        if (metric.unit.empty()) metric.unit = "/app-" + id + ".scope";
+        metric.application = ProcessApplication{std::move(id), std::move(name)};
+        return *this;
+    }
+    ProcBuilder& unit(std::string unit) { metric.unit = std::move(unit); return *this; }
+    // Leads its own session on a terminal.
+    ProcBuilder& terminalSession() {
+        metric.sessionID = metric.identity.pid;
+        metric.hasControllingTerminal = true;
+        return *this;
+    }
     ProcBuilder& exe(std::string path) { metric.identity.executablePath = std::move(path); return *this; }
     ProcBuilder& cpu(double percent) { metric.cpuPercent = percent; return *this; }
     ProcBuilder& disk(double bytesPerSecond) { metric.diskBytesPerSecond = bytesPerSecond; return *this; }

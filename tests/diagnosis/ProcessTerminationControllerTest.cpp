@@ -38,7 +38,7 @@ TEST(ProtectedLists, OneDefinitionWithTheLinuxSessionAndSystemEntries) {
     const auto& names = ProcessTerminationController::protectedProcessNames();
     for (const char* name : {"kernel_task", "launchd", "loginwindow", "securityagent", "systemuiserver",
                              "windowserver", "systemd", "xorg", "xwayland", "gnome-shell", "kwin_wayland",
-                             "plasmashell", "dbus-daemon", "pipewire"}) {
+                             "plasmashell", "xfce4-session", "dbus-daemon", "pipewire"}) {
         EXPECT_TRUE(names.contains(name)) << name;
     }
     for (const auto& name : names) {

@@ -1,9 +1,10 @@
 // Arbitrary process lists (cycles, self-parents, duplicate pids, odd names and
 // figures) through grouping, classification and the task tree: no crash, every
 // pid of a load at most once in its tree, all of them when the pids are distinct.
-// The grouping written over the previous input's loads, the fresh grouping and
-// the grouping composed from its separate steps all agree.
-// Tasks remade in the storage of the previous input's equal freshly made ones.
+// Processes in units, with applications, leading terminal sessions or named as
+// the session's own. The grouping written over the previous input's loads with
+// kept buffers, the fresh grouping and the grouping read rule by rule all agree.
+// Tasks remade in the storage (and buffers) of the previous input's equal freshly made ones.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -13,7 +14,7 @@
 #include <vector>
 
 #include "diagnosis/ApplicationLoad.h"
-#include "support/ComposedLoads.h"
+#include "support/ReferenceLoads.h"
 #include "diagnosis/DashboardTask.h"
 #include "diagnosis/TaskClassification.h"
 
@@ -21,11 +22,14 @@ using namespace quelvara;
 
 namespace {
 
-using quelvara::testing::composedLoads;
+using quelvara::testing::referenceLoads;
 
 const char* const kNames[] = {"zsh", "Zsh", "node", "w2", "w10", "vitest", "caf\xC3\xA9", "cafe\xCC\x81", "\xFF\xFE", "",
                               "renderer", "codex", "WindowServer", "a b"};
-const char* const kApps[] = {"/Applications/A.app", "/Applications/A.app/Contents/B Helper.app", "/x/Codex.app", ""};
+const char* const kUnits[] = {"", "/app.slice/app-gnome-a-1.scope", "/app.slice/app-gnome-a-2.scope",
+                              "/app.slice/vte-spawn-1.scope", "/session.slice/shell.service"};
+const char* const kApps[] = {"", "a", "org.example.Codex", "b"};
+const char* const kSessionNames[] = {"gnome-shell", "systemd", "dbus-daemon"};
 
 // Equal, with NaN figures counting as equal to each other.
 bool same(std::vector<ApplicationLoad> a, std::vector<ApplicationLoad> b) {
@@ -58,15 +62,22 @@ void countPIDs(const DashboardProcessNode& node, std::multiset<std::int32_t>& se
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<ProcessMetric> processes;
-    for (std::size_t at = 0; at + 6 <= size && processes.size() < 64; at += 6) {
+    for (std::size_t at = 0; at + 7 <= size && processes.size() < 64; at += 7) {
         ProcessMetric p;
         p.identity.pid = data[at] % 24;
         p.parentPID = data[at + 1] % 26;
-        p.name = kNames[data[at + 2] % std::size(kNames)];
+        p.name = (data[at + 2] & 0x80) ? kSessionNames[data[at + 2] % std::size(kSessionNames)]
+                                       : kNames[data[at + 2] % std::size(kNames)];
         p.command.command = kNames[data[at + 3] % std::size(kNames)];
         if (data[at + 3] & 0x80) p.command.project = "proj";
-        const char* app = kApps[data[at + 4] % std::size(kApps)];
-        if (*app) p.applicationPath = app;
+        const std::uint8_t place = data[at + 4];
+        p.unit = kUnits[place % std::size(kUnits)];
+        if (const char* app = kApps[(place >> 3) % std::size(kApps)]; *app) {
+            p.application = ProcessApplication{app, (place & 0x20) ? "名称" : app};
+        }
+        // A session leader on a terminal, a member of another's session, or neither.
+        p.sessionID = (place & 0x40) ? p.identity.pid : data[at + 6] % 24;
+        p.hasControllingTerminal = (place & 0x80) != 0;
         const std::uint8_t figure = data[at + 5];
         p.cpuPercent = figure == 0xFF ? std::nan("") : figure * 1.5;
         p.diskBytesPerSecond = (figure & 0x0F) * 1.0e6;
@@ -76,8 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const auto loads = ApplicationLoad::loads(processes);
     static std::vector<ApplicationLoad> recycled;  // the previous input's loads
-    ApplicationLoad::loads(processes, recycled);
-    if (!same(recycled, loads) || !same(composedLoads(processes), loads)) std::abort();
+    static ApplicationLoad::Scratch scratch;       // and buffers
+    ApplicationLoad::loads(processes, scratch, recycled);
+    if (!same(recycled, loads) || !same(referenceLoads(processes), loads)) std::abort();
     // Tasks remade in the storage (and with the memos) of the previous input's.
     static std::vector<DashboardTask> reusedTasks;
     static std::vector<DashboardTaskMemo> memos;
@@ -88,7 +100,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < loads.size(); ++i) {
         const ApplicationLoad& load = loads[i];
         const DashboardTask task(load, TaskClassification(load));
-        reusedTasks[i].assign(load, memos[i].classification(load, nullptr), &memos[i]);
+        static TaskClassificationScratch classificationScratch;
+        static DashboardProcessTreeScratch treeScratch;
+        reusedTasks[i].assign(load, memos[i].classification(load, nullptr, &classificationScratch), &memos[i],
+                              &treeScratch);
         if (!sameTask(reusedTasks[i], task)) std::abort();
         std::multiset<std::int32_t> seen;
         for (const auto& root : task.processTree) countPIDs(root, seen);

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "platform/TestChildProcess.h"
+#include "services/UserDefaults.h"
 
 namespace quelvara {
 namespace {
@@ -59,7 +60,8 @@ TEST_F(SystemProcessMetricReaderTest, RecordsCarryTheRedactedCommandOnly) {
     const auto& python = records[0];
     EXPECT_EQ(python.name, "python3");
     EXPECT_EQ(python.command, RedactedCommandSummary("python3", "app"));
-    EXPECT_EQ(python.applicationPath, std::nullopt);
+    EXPECT_EQ(python.application, std::nullopt);  // no cgroup file: no unit, still listed
+    EXPECT_EQ(python.unit, "");
     EXPECT_EQ(python.totalCPUNanoseconds, 3'000'000'000u);
     EXPECT_EQ(python.diskBytes, 12288u);
     EXPECT_EQ(python.residentBytes, 2064u * 1024);
@@ -67,7 +69,6 @@ TEST_F(SystemProcessMetricReaderTest, RecordsCarryTheRedactedCommandOnly) {
 
     const auto& odd = records[1];
     EXPECT_EQ(odd.name, "my ) odd (name");
-    EXPECT_EQ(odd.applicationPath, "/opt/Tools/Foo.app");
     EXPECT_EQ(odd.command.command, "Foo Helper");
     EXPECT_EQ(odd.parentPID, 100);
 
@@ -83,27 +84,6 @@ TEST_F(SystemProcessMetricReaderTest, RecordsCarryTheRedactedCommandOnly) {
     EXPECT_EQ(reader.readProcess(500, at), std::nullopt);
     EXPECT_EQ(reader.executablePath(500), "/usr/sbin/sshd");  // any user, for the end-process checks
     EXPECT_EQ(reader.listPIDs().size(), 8u);
-}
-
-TEST_F(SystemProcessMetricReaderTest, InnermostApplicationBundle) {
-    struct Case {
-        std::string executable;
-        std::optional<std::string> bundle;
-    };
-    const Case cases[] = {
-        {"/Applications/Foo.app/Contents/Library/Baz.app/Contents/MacOS/Baz",
-         "/Applications/Foo.app/Contents/Library/Baz.app"},
-        {"/usr/bin/git", std::nullopt},
-        {"/Applications/Foo.APP/Contents/MacOS/Foo", std::nullopt},
-        {"/opt//Tools/Foo.app/bin/foo", "/opt/Tools/Foo.app"},
-        {"/Foo.app", "/Foo.app"},
-        {"Foo.app/run", "Foo.app"},
-        {"/opt/app/bin/tool", std::nullopt},
-        {"", std::nullopt},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(SystemProcessMetricReader::applicationPath(c.executable), c.bundle) << c.executable;
-    }
 }
 
 TEST_F(SystemProcessMetricReaderTest, ThisMachineListsTheTestProcess) {
@@ -188,7 +168,7 @@ const RawProcessMetric* findPID(const std::vector<RawProcessMetric>& records, st
     return nullptr;
 }
 
-// What is kept per identity (summary, project, bundle) never passes to a new
+// What is kept per identity (summary, project, unit) never passes to a new
 // process that got the pid, whether its start time, executable or name differ.
 TEST_F(SystemProcessMetricReaderTest, KeptValuesNeverSurviveAnotherIdentity) {
     struct Case {
@@ -219,7 +199,6 @@ TEST_F(SystemProcessMetricReaderTest, KeptValuesNeverSurviveAnotherIdentity) {
                   RedactedCommandSummary::make(c.exe, {"ruby", "server.rb"}, std::string("/home/alice/code/shop")))
             << c.what;
         EXPECT_EQ(process->command.project, "shop") << c.what;
-        EXPECT_EQ(process->applicationPath, SystemProcessMetricReader::applicationPath(c.exe)) << c.what;
         // A read without kept values agrees.
         EXPECT_EQ(reader.readProcess(100, at + Seconds(2)), *process) << c.what;
     }
@@ -469,6 +448,63 @@ TEST_F(SystemProcessMetricReaderTest, IdleProcessesAreReadWhollyWhenTheyRunOrOnT
         // What the refresh gave is what a read of the process alone gives.
         EXPECT_EQ(kept.readProcess(100, at), *process);
     }
+}
+
+// A GNOME session's tree with desktop entries: what the records carry of the
+// desktop (unit, application and its name, session leadership), and that each
+// entry is read once and follows a change of language.
+TEST_F(SystemProcessMetricReaderTest, RecordsCarryTheUnitApplicationAndTerminalSession) {
+    const std::filesystem::path entries = std::filesystem::path(QUELVARA_FIXTURE_DIR) / "desktop-entries";
+    const std::string tree = std::string(QUELVARA_FIXTURE_DIR) + "/proc-desktop-gnome";
+    auto defaults = std::make_shared<InMemoryUserDefaults>();
+    setStandardUserDefaults(defaults);
+    defaults->setString("interfaceLanguage", "zh-Hans");
+    ApplicationDisplayNames names({entries / "home", entries / "system"});
+    SystemProcessMetricReader reader(ProcFsProcessReader(tree, 100), 1000, names);
+    Date at = dateFromSecondsSince1970(1.7e9 + 500);
+
+    struct Case {
+        std::int32_t pid;
+        std::string unitEnd;  // the unit's last folder; empty: no unit
+        std::optional<ProcessApplication> application;
+        bool leadsTerminalSession;
+    };
+    const ProcessApplication firefox{"firefox", "Firefox 网络浏览器"};
+    const std::vector<Case> cases = {
+        {900, "init.scope", std::nullopt, false},
+        {920, "app-gnome-firefox-4242.scope", firefox, false},
+        {921, "app-gnome-firefox-4242.scope", firefox, false},
+        {930, "gnome-terminal-server.service", ProcessApplication{"org.gnome.Terminal", "终端"}, false},
+        {940, "vte-spawn-4b6e0c1a-95f2-4d0e-9a1c-7f3b2d8e6a10.scope", std::nullopt, true},
+        {941, "vte-spawn-4b6e0c1a-95f2-4d0e-9a1c-7f3b2d8e6a10.scope", std::nullopt, false},  // in the tab's session
+        {960, "", std::nullopt, false},  // no cgroup file: still listed
+        {961, "", std::nullopt, false},  // a malformed one: still listed
+    };
+    const auto check = [&](const std::vector<RawProcessMetric>& records, const std::string& what) {
+        for (const auto& c : cases) {
+            const RawProcessMetric* record = findPID(records, c.pid);
+            ASSERT_NE(record, nullptr) << what << " " << c.pid;
+            EXPECT_TRUE(record->unit.ends_with(c.unitEnd)) << what << " " << c.pid << ": " << record->unit;
+            EXPECT_EQ(record->unit.empty(), c.unitEnd.empty()) << what << " " << c.pid;
+            EXPECT_EQ(record->application, c.application) << what << " " << c.pid;
+            ProcessMetric metric;
+            metric.identity = record->identity;
+            metric.sessionID = record->sessionID;
+            metric.hasControllingTerminal = record->hasControllingTerminal;
+            EXPECT_EQ(metric.leadsTerminalSession(), c.leadsTerminalSession) << what << " " << c.pid;
+        }
+    };
+    check(reader.readProcesses(at), "first read");
+    check(reader.readProcesses(at += Seconds(2)), "second read");
+    EXPECT_EQ(reader.readProcess(930, at)->application, (ProcessApplication{"org.gnome.Terminal", "终端"}));
+
+    // Another language: the names follow at the next read, with no entry read again.
+    defaults->setString("interfaceLanguage", "en");
+    const auto english = reader.readProcesses(at += Seconds(2));
+    EXPECT_EQ(findPID(english, 920)->application, (ProcessApplication{"firefox", "Firefox Web Browser"}));
+    EXPECT_EQ(findPID(english, 930)->application, (ProcessApplication{"org.gnome.Terminal", "Terminal"}));
+    EXPECT_EQ(reader.applicationNameLookups(), 2u);
+    setStandardUserDefaults(std::make_shared<InMemoryUserDefaults>());
 }
 
 // The same machine read twice: the second read comes from a later tree.

@@ -68,7 +68,10 @@ TEST(ProcessMetricsProbe, FirstReadHasZeroRatesAndRemembersEveryRecord) {
 TEST(ProcessMetricsProbe, CopiesTheRecordFields) {
     Probe p;
     auto record = raw(10, 0, 0);
-    record.applicationPath = "/opt/Foo.app";
+    record.unit = "/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-org.gnome.Foo-7.scope";
+    record.application = ProcessApplication{"org.gnome.Foo", "Foo"};
+    record.sessionID = 10;
+    record.hasControllingTerminal = true;
     record.parentPID = 77;
     record.processGroupID = 78;
     const auto m = p.sample({record}, kT0).at(0);
@@ -77,7 +80,9 @@ TEST(ProcessMetricsProbe, CopiesTheRecordFields) {
     EXPECT_EQ(m.processGroupID, 78);
     EXPECT_EQ(m.userID, 1000u);
     EXPECT_EQ(m.name, "node");
-    EXPECT_EQ(m.applicationPath, "/opt/Foo.app");
+    EXPECT_EQ(m.unit, record.unit);
+    EXPECT_EQ(m.application, record.application);
+    EXPECT_TRUE(m.leadsTerminalSession());
     EXPECT_EQ(m.command, RedactedCommandSummary("node run", "app"));
     EXPECT_EQ(m.residentBytes, 4096u);
 }
