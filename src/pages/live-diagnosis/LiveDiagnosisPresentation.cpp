@@ -7,6 +7,7 @@
 #include "diagnosis/TextOrder.h"
 #include "services/Localization.h"
 #include "services/NumberText.h"
+#include "shell/common/DashboardText.h"
 
 namespace quelvara {
 
@@ -195,6 +196,52 @@ std::string sourceRowAccessibilityLabel(const DashboardTask& task) {
     return localizedFormat("负载来源 %@，主要进程 %@，PID %d，主要进程 CPU %d%%，来源合计 %d%%",
                            {task.application, task.targetProcess.name, std::int64_t{task.targetProcess.pid},
                             roundedCPU(task.targetProcess.cpu), roundedCPU(task.cpu)});
+}
+
+RowLayout sourceRowLayout(double typographyScale) {
+    RowLayout layout;
+    RowColumn name;
+    name.minimumWidth = 130;
+    name.title = {12, QFont::Medium};
+    name.detail = RowFont{9};
+    RowColumn main;
+    main.width = 54;
+    main.alignment = Qt::AlignRight;
+    main.title = {11, QFont::DemiBold};
+    RowColumn total = main;
+    total.width = 48;
+    total.title = {11};
+    layout.columns = {name, main, total};
+    layout.leadingPadding = 10;
+    layout.trailingPadding = 8;
+    layout.minimumHeight = 48;
+    layout.textPadding = 12;
+    layout.gap = 4;
+    layout.cornerRadius = 8;
+    layout.slideMilliseconds = 250;
+    layout.typographyScale = typographyScale;
+    return layout;
+}
+
+SourceRowTexts sourceRowTexts(const DashboardTask& task) {
+    return {displaySafe(toQString(task.application)), displaySafe(toQString(sourceRowSubtitle(task))),
+            toQString(cpuPercentText(task.targetProcess.cpu)), toQString(cpuPercentText(task.cpu)),
+            displaySafe(toQString(sourceRowAccessibilityLabel(task)))};
+}
+
+DashboardRow sourceRow(const std::string& taskID, const SourceRowTexts& texts, std::size_t position, bool selected) {
+    const SRGBColor figure = sourceRowFigureColor(selected);
+    DashboardRow row;
+    row.id = taskID;
+    row.content.cells = {RowCell{{texts.application, DashboardPalette::primaryText, {}},
+                                 {texts.subtitle, DashboardPalette::tertiaryText, {}}, {}, {}},
+                         RowCell{{texts.mainCPU, figure, {}}, {}, {}, {}},
+                         RowCell{{texts.totalCPU, figure, {}}, {}, {}, {}}};
+    if (const auto fill = sourceRowFill(selected, position)) row.content.fill = RowTint{*fill, 1};
+    row.name = toQString(sourceRowIdentifier(taskID));
+    row.accessibleName = texts.accessibleName;
+    row.accessibleValue = toQString(selectionValueText(selected));
+    return row;
 }
 
 std::optional<SRGBColor> sourceRowFill(bool selected, std::size_t position) {

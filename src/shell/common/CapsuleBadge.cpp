@@ -13,81 +13,93 @@ CapsuleBadge::CapsuleBadge(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-void CapsuleBadge::setBadge(const QString& text, SRGBColor foreground, SRGBColor fill) {
-    if (text == text_ && foreground == foreground_ && fill == fill_) return;
-    const bool resized = text != text_;
-    text_ = text;
-    foreground_ = foreground;
-    fill_ = fill;
-    setAccessibleName(text);
+QSize CapsuleBadge::sizeFor(const CapsuleLook& look, const QFont& font) {
+    const QFontMetrics metrics(font);
+    int width = metrics.horizontalAdvance(look.text) + 2 * look.horizontalPadding;
+    if (look.showsDot) width += look.dotSize + look.dotSpacing;
+    return {width, metrics.height() + 2 * look.verticalPadding};
+}
+
+void CapsuleBadge::paint(QPainter& painter, const QRectF& box, const CapsuleLook& look, const QFont& font) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    if (look.fillOpacity > 0) {
+        painter.setBrush(look.fill.color(look.fillOpacity));
+        const double radius = look.cornerRadius < 0 ? box.height() / 2 : std::min(look.cornerRadius, box.height() / 2);
+        painter.drawRoundedRect(box, radius, radius);
+    }
+    double left = box.left() + look.horizontalPadding;
+    if (look.showsDot) {
+        painter.setBrush(look.foreground.color());
+        painter.drawEllipse(QRectF(left, box.top() + (box.height() - look.dotSize) / 2, look.dotSize, look.dotSize));
+        left += look.dotSize + look.dotSpacing;
+    }
+    painter.setPen(look.foreground.color());
+    painter.setFont(font);
+    const QRectF textBox(left, box.top(), box.right() - left - look.horizontalPadding + 1, box.height());
+    painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                     painter.fontMetrics().elidedText(look.text, Qt::ElideRight, int(textBox.width())));
+    painter.restore();
+}
+
+void CapsuleBadge::setLook(const CapsuleLook& look) {
+    if (look == look_) return;
+    const bool resized = look.text != look_.text || look.showsDot != look_.showsDot ||
+                         look.dotSize != look_.dotSize || look.dotSpacing != look_.dotSpacing ||
+                         look.horizontalPadding != look_.horizontalPadding ||
+                         look.verticalPadding != look_.verticalPadding;
+    if (look.text != look_.text) setAccessibleName(look.text);
+    look_ = look;
     if (resized) updateGeometry();
     update();
 }
 
+void CapsuleBadge::setBadge(const QString& text, SRGBColor foreground, SRGBColor fill) {
+    CapsuleLook look = look_;
+    look.text = text;
+    look.foreground = foreground;
+    look.fill = fill;
+    setLook(look);
+}
+
 void CapsuleBadge::setShowsDot(bool showsDot) {
-    if (showsDot_ == showsDot) return;
-    showsDot_ = showsDot;
-    updateGeometry();
-    update();
+    CapsuleLook look = look_;
+    look.showsDot = showsDot;
+    setLook(look);
 }
 
 void CapsuleBadge::setDotMetrics(int size, int spacing) {
-    if (size == dotSize_ && spacing == dotSpacing_) return;
-    dotSize_ = std::max(0, size);
-    dotSpacing_ = std::max(0, spacing);
-    updateGeometry();
-    update();
+    CapsuleLook look = look_;
+    look.dotSize = std::max(0, size);
+    look.dotSpacing = std::max(0, spacing);
+    setLook(look);
 }
 
 void CapsuleBadge::setCornerRadius(double radius) {
-    if (radius == cornerRadius_) return;
-    cornerRadius_ = radius;
-    update();
+    CapsuleLook look = look_;
+    look.cornerRadius = radius;
+    setLook(look);
 }
 
 void CapsuleBadge::setPadding(int horizontal, int vertical) {
-    horizontal = std::max(0, horizontal);
-    vertical = std::max(0, vertical);
-    if (horizontal == horizontalPadding_ && vertical == verticalPadding_) return;
-    horizontalPadding_ = horizontal;
-    verticalPadding_ = vertical;
-    updateGeometry();
-    update();
+    CapsuleLook look = look_;
+    look.horizontalPadding = std::max(0, horizontal);
+    look.verticalPadding = std::max(0, vertical);
+    setLook(look);
 }
 
 void CapsuleBadge::setFillOpacity(double opacity) {
-    opacity = std::isfinite(opacity) ? std::clamp(opacity, 0.0, 1.0) : 1.0;
-    if (opacity == fillOpacity_) return;
-    fillOpacity_ = opacity;
-    update();
+    CapsuleLook look = look_;
+    look.fillOpacity = std::isfinite(opacity) ? std::clamp(opacity, 0.0, 1.0) : 1.0;
+    setLook(look);
 }
 
-QSize CapsuleBadge::sizeHint() const {
-    const QFontMetrics metrics(font());
-    int width = metrics.horizontalAdvance(text_) + 2 * horizontalPadding_;
-    if (showsDot_) width += dotSize_ + dotSpacing_;
-    return {width, metrics.height() + 2 * verticalPadding_};
-}
+QSize CapsuleBadge::sizeHint() const { return sizeFor(look_, font()); }
 
 void CapsuleBadge::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box(rect());
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill_.color(fillOpacity_));
-    const double radius = cornerRadius_ < 0 ? box.height() / 2 : std::min(cornerRadius_, box.height() / 2);
-    painter.drawRoundedRect(box, radius, radius);
-    double left = horizontalPadding_;
-    if (showsDot_) {
-        painter.setBrush(foreground_.color());
-        painter.drawEllipse(QRectF(left, (box.height() - dotSize_) / 2, dotSize_, dotSize_));
-        left += dotSize_ + dotSpacing_;
-    }
-    painter.setPen(foreground_.color());
-    painter.setFont(font());
-    const QRectF textBox(left, 0, box.width() - left - horizontalPadding_ + 1, box.height());
-    painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                     painter.fontMetrics().elidedText(text_, Qt::ElideRight, int(textBox.width())));
+    paint(painter, QRectF(rect()), look_, font());
 }
 
 }  // namespace quelvara
