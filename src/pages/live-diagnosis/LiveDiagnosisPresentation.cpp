@@ -199,28 +199,17 @@ std::string sourceRowAccessibilityLabel(const DashboardTask& task) {
 }
 
 RowLayout sourceRowLayout(double typographyScale) {
-    RowLayout layout;
-    RowColumn name;
-    name.minimumWidth = 130;
-    name.title = {12, QFont::Medium};
-    name.detail = RowFont{9};
-    RowColumn main;
-    main.width = 54;
-    main.alignment = Qt::AlignRight;
-    main.title = {11, QFont::DemiBold};
-    RowColumn total = main;
-    total.width = 48;
-    total.title = {11};
-    layout.columns = {name, main, total};
-    layout.leadingPadding = 10;
-    layout.trailingPadding = 8;
-    layout.minimumHeight = 48;
-    layout.textPadding = 12;
-    layout.gap = 4;
-    layout.cornerRadius = 8;
-    layout.slideMilliseconds = 250;
-    layout.typographyScale = typographyScale;
-    return layout;
+    return RowLayout{
+        .columns = {RowColumn{.minimumWidth = 130, .title = {12, QFont::Medium}, .detail = RowFont{9}},
+                    RowColumn{.width = 54, .alignment = Qt::AlignRight, .title = {11, QFont::DemiBold}},
+                    RowColumn{.width = 48, .alignment = Qt::AlignRight, .title = {11}}},
+        .leadingPadding = 10,
+        .trailingPadding = 8,
+        .minimumHeight = 48,
+        .textPadding = 12,
+        .gap = 4,
+        .typographyScale = typographyScale,
+        .slideMilliseconds = 250};
 }
 
 SourceRowTexts sourceRowTexts(const DashboardTask& task) {
@@ -233,10 +222,9 @@ DashboardRow sourceRow(const std::string& taskID, const SourceRowTexts& texts, s
     const SRGBColor figure = sourceRowFigureColor(selected);
     DashboardRow row;
     row.id = taskID;
-    row.content.cells = {RowCell{{texts.application, DashboardPalette::primaryText, {}},
-                                 {texts.subtitle, DashboardPalette::tertiaryText, {}}, {}, {}},
-                         RowCell{{texts.mainCPU, figure, {}}, {}, {}, {}},
-                         RowCell{{texts.totalCPU, figure, {}}, {}, {}, {}}};
+    row.content.cells = {
+        RowCell::lines(texts.application, DashboardPalette::primaryText, texts.subtitle, DashboardPalette::tertiaryText),
+        RowCell::of(texts.mainCPU, figure), RowCell::of(texts.totalCPU, figure)};
     if (const auto fill = sourceRowFill(selected, position)) row.content.fill = RowTint{*fill, 1};
     row.name = toQString(sourceRowIdentifier(taskID));
     row.accessibleName = texts.accessibleName;

@@ -74,37 +74,23 @@ NodeBadge nodeBadge(const DashboardProcessNode& node, int depth) {
 }
 
 RowLayout processTreeRowLayout(double typographyScale) {
-    RowLayout layout;
-    RowColumn name;
-    name.title = {12, QFont::Medium};
-    name.detail = RowFont{10};
-    name.badge = {9, QFont::Medium};
     const auto figure = [](double width, Qt::Alignment alignment, QFont::Weight weight = QFont::Normal) {
-        RowColumn column;
-        column.width = width;
-        column.alignment = alignment;
-        column.title = {11, weight};
-        return column;
+        return RowColumn{.width = width, .alignment = alignment, .title = {11, weight}};
     };
-    layout.columns = {name, figure(54, Qt::AlignLeft), figure(54, Qt::AlignRight), figure(78, Qt::AlignRight),
-                      figure(62, Qt::AlignRight, QFont::DemiBold)};
-    layout.leadingPadding = 10;
-    layout.trailingPadding = 10;
-    layout.columnSpacing = 8;
-    layout.minimumHeight = 44;
-    layout.textPadding = 8;
-    layout.gap = 3;
-    layout.lineSpacing = 2;
-    layout.badgeSpacing = 6;
-    layout.cornerRadius = 8;
-    layout.rule = RowTint{DashboardPalette::border, 0.7};
-    layout.indent = 16;
-    layout.disclosureWidth = 14;
-    layout.disclosureHeight = 28;
-    layout.disclosureSpacing = 4;
-    layout.disclosure = {9, QFont::DemiBold};
-    layout.typographyScale = typographyScale;
-    return layout;
+    return RowLayout{.columns = {RowColumn{.title = {12, QFont::Medium}, .detail = RowFont{10}}, figure(54, Qt::AlignLeft),
+                                 figure(54, Qt::AlignRight), figure(78, Qt::AlignRight),
+                                 figure(62, Qt::AlignRight, QFont::DemiBold)},
+                     .leadingPadding = 10,
+                     .trailingPadding = 10,
+                     .columnSpacing = 8,
+                     .minimumHeight = 44,
+                     .textPadding = 8,
+                     .gap = 3,
+                     .rule = RowTint{DashboardPalette::border, 0.7},
+                     .indent = 16,
+                     .disclosureWidth = 14,
+                     .disclosureHeight = 28,
+                     .typographyScale = typographyScale};
 }
 
 std::vector<std::string> processTreeColumnTitles() {
@@ -113,41 +99,36 @@ std::vector<std::string> processTreeColumnTitles() {
 
 DashboardRow processTreeRow(const VisibleProcessRow& visible, bool selected, bool expanded) {
     const DashboardProcessNode& node = *visible.node;
-    const auto text = [](const std::string& value, SRGBColor color = DashboardPalette::secondaryText,
-                         std::optional<QFont::Weight> weight = std::nullopt) {
-        return RowText{toQString(value), color, weight};
-    };
-    RowCell name;
-    name.title = RowText{displaySafe(toQString(node.name)), DashboardPalette::primaryText, std::nullopt};
-    name.detail = RowText{displaySafe(toQString(nodeDetailText(node))), DashboardPalette::tertiaryText, std::nullopt};
+    RowCell name = RowCell::lines(displaySafe(toQString(node.name)), DashboardPalette::primaryText,
+                                  displaySafe(toQString(nodeDetailText(node))), DashboardPalette::tertiaryText);
     switch (nodeBadge(node, visible.depth)) {
         case NodeBadge::mainLoad:
-            name.badge = CapsuleLook{toQString(localized("主要负载进程")), DashboardPalette::danger,
-                                     DashboardPalette::dangerFill, 1, false, CapsuleLook::kDotSize,
-                                     CapsuleLook::kDotSpacing, -1, 5, 2};
+            name.badge = CapsuleLook{.text = localizedQString("主要负载进程"),
+                                     .foreground = DashboardPalette::danger,
+                                     .fill = DashboardPalette::dangerFill,
+                                     .horizontalPadding = 5,
+                                     .verticalPadding = 2};
             name.badgeWeight = QFont::DemiBold;
             break;
         case NodeBadge::relatedRoot:
             // Plain text in the accent colour, without a background.
-            name.badge = CapsuleLook{toQString(localized("关联根")), DashboardPalette::accent, DashboardPalette::accent, 0,
-                                     false, CapsuleLook::kDotSize, CapsuleLook::kDotSpacing, -1, 0, 0};
+            name.badge = CapsuleLook{.text = localizedQString("关联根"),
+                                     .foreground = DashboardPalette::accent,
+                                     .fillOpacity = 0,
+                                     .horizontalPadding = 0,
+                                     .verticalPadding = 0};
             break;
         case NodeBadge::none:
             break;
     }
-    RowCell pid;
-    pid.title = text(groupedPIDText(node.pid));
-    RowCell cpu;
-    cpu.title = node.isTarget ? text(cpuPercentText(node.cpu), DashboardPalette::danger, QFont::DemiBold)
-                              : text(cpuPercentText(node.cpu));
-    RowCell memory;
-    memory.title = text(node.memory());
-    RowCell impact;
-    impact.title = text(impactWord(node.energyImpact), impactColor(node.energyImpact));
-
+    const QString cpu = toQString(cpuPercentText(node.cpu));
     DashboardRow row;
     row.id = node.id;
-    row.content.cells = {std::move(name), std::move(pid), std::move(cpu), std::move(memory), std::move(impact)};
+    row.content.cells = {std::move(name), RowCell::of(toQString(groupedPIDText(node.pid)), DashboardPalette::secondaryText),
+                         node.isTarget ? RowCell::of(cpu, DashboardPalette::danger, QFont::DemiBold)
+                                       : RowCell::of(cpu, DashboardPalette::secondaryText),
+                         RowCell::of(toQString(node.memory()), DashboardPalette::secondaryText),
+                         RowCell::of(toQString(impactWord(node.energyImpact)), impactColor(node.energyImpact))};
     row.content.fill = nodeRowFill(selected, node.isTarget);
     row.content.outline = nodeRowOutline(selected);
     row.content.depth = visible.depth;

@@ -9,6 +9,7 @@
 #include "pages/live-diagnosis/TerminationRecoveryCards.h"
 #include "shell/common/CapsuleBadge.h"
 #include "shell/common/DashboardCard.h"
+#include "shell/common/DashboardPrimaryButton.h"
 #include "shell/common/DashboardText.h"
 #include "shell/common/DashboardWidgetStyle.h"
 #include "shell/common/OneLineLabel.h"
@@ -21,18 +22,6 @@ QLabel* label(const QString& text, const SRGBColor& color, QWidget* parent) {
     QLabel* made = plainLabel(text, parent);
     setTextColor(*made, color);
     return made;
-}
-
-// A bordered-prominent button tinted with the danger colour.
-QString destructiveButtonStyle() {
-    const QColor danger = DashboardPalette::danger.color();
-    return QStringLiteral(
-               "QPushButton { color: white; background: %1; border: none; border-radius: 6px; padding: 4px 10px; }"
-               "QPushButton:pressed { background: %2; }"
-               "QPushButton:disabled { color: rgba(255,255,255,0.85); background: %3; }"
-               "QPushButton:focus { outline: none; border: 2px solid %4; }")
-        .arg(danger.name(), danger.darker(115).name(), DashboardPalette::danger.color(0.38).name(QColor::HexArgb),
-             DashboardPalette::accent.color(0.6).name(QColor::HexArgb));
 }
 
 }  // namespace
@@ -94,14 +83,13 @@ ProcessOperationPanel::ProcessOperationPanel(const DashboardLayoutMetrics& layou
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
-    terminalButton_ = new QPushButton(localizedQString("打开终端"), this);
+    terminalButton_ = new DashboardButton(DashboardButtonForm::secondary, localizedQString("打开终端"), this);
     terminalButton_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     fonts_.add(terminalButton_, 11, QFont::Medium);
     connect(terminalButton_, &QPushButton::clicked, this, &ProcessOperationPanel::openTerminalClicked);
-    endButton_ = new QPushButton(this);
+    endButton_ = new DashboardButton(DashboardButtonForm::destructive, QString(), this);
     endButton_->setObjectName(QStringLiteral("endTaskButton"));
     endButton_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    endButton_->setStyleSheet(destructiveButtonStyle());
     fonts_.add(endButton_, 11, QFont::Medium);
     connect(endButton_, &QPushButton::clicked, this, &ProcessOperationPanel::endClicked);
     buttons->addWidget(terminalButton_, 1);
@@ -120,8 +108,6 @@ ProcessOperationPanel::ProcessOperationPanel(const DashboardLayoutMetrics& layou
 
 void ProcessOperationPanel::setLayoutMetrics(const DashboardLayoutMetrics& layout) {
     fonts_.apply(layout);
-    // The style sheet fixes the end button's font; give it the scaled one again.
-    endButton_->setFont(dashboardFont(layout, 11, QFont::Medium));
     result_->setLayoutMetrics(layout);
     recovery_->setLayoutMetrics(layout);
 }

@@ -32,52 +32,44 @@ IncidentRowData IncidentRowData::from(const DashboardIncident& incident) {
 }
 
 RowLayout incidentRowLayout(DashboardHorizontalSize size) {
-    RowLayout layout;
     const auto widths = eventColumnWidths(size);
-    const std::array<RowFont, 5> fonts{RowFont{13}, RowFont{13, QFont::Medium}, RowFont{13}, RowFont{13}, RowFont{13}};
+    std::vector<RowColumn> columns;
     for (std::size_t i = 0; i < widths.size(); ++i) {
-        RowColumn column;
-        column.width = widths[i];
-        column.title = fonts[i];
-        column.badge = {11, QFont::Medium};
-        layout.columns.push_back(column);
+        // The event title is medium; the result column holds the badge alone.
+        columns.push_back(RowColumn{.width = static_cast<double>(widths[i]),
+                                    .title = {13, i == 1 ? QFont::Medium : QFont::Normal},
+                                    .badge = {11, QFont::Medium}});
     }
-    layout.minimumHeight = kIncidentRowHeight;
-    layout.cornerRadius = 12;
-    layout.rule = RowTint{DashboardPalette::border, 1};
-    layout.ruleBelow = true;
-    layout.pressedOpacity = kPressedOpacity;
-    layout.fillFadeMilliseconds = kFillFadeMs;
-    return layout;
+    return RowLayout{.columns = std::move(columns),
+                     .minimumHeight = kIncidentRowHeight,
+                     .cornerRadius = 12,
+                     .rule = RowTint{DashboardPalette::border, 1},
+                     .ruleBelow = true,
+                     .pressedOpacity = kPressedOpacity,
+                     .fillFadeMilliseconds = kFillFadeMs};
 }
 
-DashboardRow incidentRow(const IncidentRowData& data, bool selected) {
-    DashboardIncident incident;
-    incident.id = data.id;
-    incident.startedAt = data.startedAt;
-    incident.application = data.application;
-    incident.peakCPU = data.peakCPU;
-    incident.peakTemperature = data.peakTemperature;
-    incident.status = data.status;
-    const QString time = incidentRowTimeText(data.startedAt, QLocale::system());
+DashboardRow incidentRow(const DashboardIncident& incident, bool selected) {
+    const QString time = incidentRowTimeText(incident.startedAt, QLocale::system());
     const QString title = localizedQString(eventTitleKey(incident));
-    const QString application = displaySafe(toQString(data.application));
+    const QString application = displaySafe(toQString(incident.application));
     const QString peak = toQString(incidentPeakText(incident));
-    const IncidentResultBadge result = incidentResultBadge(data.status);
+    const IncidentResultBadge result = incidentResultBadge(incident.status);
     const QString word = localizedQString(result.wordKey);
 
     DashboardRow row;
-    row.id = data.id;
-    RowCell badge;
-    // The tint is laid at 0.11 over the row, selected or not.
-    badge.badge = CapsuleLook{word, result.tint, result.tint, 0.11, false, CapsuleLook::kDotSize, CapsuleLook::kDotSpacing,
-                              9, CapsuleLook::kHorizontalPadding, CapsuleLook::kVerticalPadding};
-    row.content.cells = {RowCell{{time, DashboardPalette::secondaryText, {}}, {}, {}, {}},
-                         RowCell{{title, DashboardPalette::primaryText, {}}, {}, {}, {}},
-                         RowCell{{application, DashboardPalette::secondaryText, {}}, {}, {}, {}},
-                         RowCell{{peak, DashboardPalette::secondaryText, {}}, {}, {}, {}}, std::move(badge)};
+    row.id = incident.id;
+    row.content.cells = {RowCell::of(time, DashboardPalette::secondaryText), RowCell::of(title, DashboardPalette::primaryText),
+                         RowCell::of(application, DashboardPalette::secondaryText),
+                         RowCell::of(peak, DashboardPalette::secondaryText),
+                         // The tint is laid at 0.11 over the row, selected or not.
+                         RowCell::badged(CapsuleLook{.text = word,
+                                                     .foreground = result.tint,
+                                                     .fill = result.tint,
+                                                     .fillOpacity = 0.11,
+                                                     .cornerRadius = 9})};
     if (selected) row.content.fill = RowTint{DashboardPalette::warningFill, 1};
-    row.name = toQString(incidentRowIdentifier(data.id));
+    row.name = toQString(incidentRowIdentifier(incident.id));
     row.accessibleName = QStringList{time, title, application, peak, word}.join(QStringLiteral(", "));
     row.accessibleValue = localizedQString(selected ? "已选择" : "未选择");
     return row;
@@ -167,7 +159,7 @@ void EventHistoryList::setIncidents(const std::vector<const DashboardIncident*>&
         if (!added && entry->second.data == data && entry->second.selected == isSelected) {
             rows.push_back(DashboardRow::kept(incident->id));
         } else {
-            rows.push_back(incidentRow(data, isSelected));
+            rows.push_back(incidentRow(*incident, isSelected));
             entry->second.data = std::move(data);
             entry->second.selected = isSelected;
         }

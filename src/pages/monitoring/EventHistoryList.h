@@ -37,7 +37,7 @@ struct IncidentRowData {
 // a selected row filled (the fill fades in and out), a pressed row dimmed.
 RowLayout incidentRowLayout(DashboardHorizontalSize size);
 // One incident as the table shows it: time, title, application, peak, result badge.
-DashboardRow incidentRow(const IncidentRowData& data, bool selected);
+DashboardRow incidentRow(const DashboardIncident& incident, bool selected);
 inline constexpr int kIncidentRowHeight = 64;
 inline constexpr int kIncidentRowPitch = kIncidentRowHeight + 1;  // with its rule
 

@@ -67,25 +67,14 @@ QWidget* overviewListEmptyState(const QString& text, QWidget* parent) {
 }
 
 RowLayout attentionRowLayout() {
-    RowLayout layout;
-    RowColumn texts;
-    texts.title = {14, QFont::Medium};
-    texts.detail = RowFont{12};
-    RowColumn badge;
-    badge.width = RowColumn::kFit;
-    badge.badge = {11, QFont::Medium};
-    RowColumn cpu;
-    cpu.width = RowColumn::kFit;
-    cpu.alignment = Qt::AlignRight;
-    cpu.title = {15, QFont::DemiBold};
-    layout.columns = {texts, badge, cpu};
-    layout.columnSpacing = 8;
-    layout.minimumHeight = kAttentionRowHeight;
-    layout.lineSpacing = 4;
-    layout.cornerRadius = 8;
-    layout.rule = RowTint{DashboardPalette::border, 1};
-    layout.ruleBelow = true;
-    return layout;
+    return RowLayout{.columns = {RowColumn{.title = {14, QFont::Medium}, .detail = RowFont{12}},
+                                 RowColumn{.width = RowColumn::kFit, .badge = {11, QFont::Medium}},
+                                 RowColumn{.width = RowColumn::kFit, .alignment = Qt::AlignRight, .title = {15, QFont::DemiBold}}},
+                     .columnSpacing = 8,
+                     .minimumHeight = kAttentionRowHeight,
+                     .lineSpacing = 4,
+                     .rule = RowTint{DashboardPalette::border, 1},
+                     .ruleBelow = true};
 }
 
 DashboardRow attentionListRow(const OverviewAttentionRow& row) {
@@ -96,10 +85,9 @@ DashboardRow attentionListRow(const OverviewAttentionRow& row) {
     const QString cpu = toQString(row.cpuText);
     DashboardRow made;
     made.id = row.taskID;
-    RowCell badge;
-    badge.badge = CapsuleLook{word, row.impact.text, row.impact.fill};
-    made.content.cells = {RowCell{{name, DashboardPalette::primaryText, {}}, {pidLine, DashboardPalette::secondaryText, {}}, {}, {}},
-                          std::move(badge), RowCell{{cpu, DashboardPalette::primaryText, {}}, {}, {}, {}}};
+    made.content.cells = {RowCell::lines(name, DashboardPalette::primaryText, pidLine, DashboardPalette::secondaryText),
+                          RowCell::badged(CapsuleLook{.text = word, .foreground = row.impact.text, .fill = row.impact.fill}),
+                          RowCell::of(cpu, DashboardPalette::primaryText)};
     made.name = QStringLiteral("overviewAttentionRow-") + toQString(row.taskID);
     made.accessibleName = name + QLatin1Char(' ') + pidLine;
     made.accessibleValue = word + QLatin1Char(' ') + cpu;

@@ -17,7 +17,7 @@ struct CapsuleLook {
     static constexpr int kDotSize = 6;
     static constexpr int kDotSpacing = 5;
 
-    QString text;
+    QString text{};
     SRGBColor foreground = DashboardPalette::secondaryText;
     SRGBColor fill = DashboardPalette::mutedFill;
     double fillOpacity = 1;     // the fill over whatever lies behind the badge

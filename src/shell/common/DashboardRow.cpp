@@ -250,12 +250,6 @@ void DashboardRowHeader::setRowLayout(const RowLayout& layout) {
     update();
 }
 
-void DashboardRowHeader::setTitles(const QStringList& titles) {
-    if (titles == titles_) return;
-    titles_ = titles;
-    update();
-}
-
 void DashboardRowHeader::setTrailingInset(int inset) {
     if (inset == trailingInset_) return;
     trailingInset_ = inset;

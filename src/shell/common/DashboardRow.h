@@ -46,15 +46,15 @@ struct RowColumn {
     double width = kRest;
     double minimumWidth = 0;  // of a kRest column
     Qt::Alignment alignment = Qt::AlignLeft;
-    RowFont title;
-    std::optional<RowFont> detail;  // a second line under the title
+    RowFont title{};
+    std::optional<RowFont> detail{};  // a second line under the title
     RowFont badge{9, QFont::Medium};
     bool operator==(const RowColumn&) const = default;
 };
 
 // How a list lays out and decorates its rows; one per list.
 struct RowLayout {
-    std::vector<RowColumn> columns;
+    std::vector<RowColumn> columns{};
     double leadingPadding = 0;
     double trailingPadding = 0;
     double columnSpacing = 0;
@@ -64,7 +64,7 @@ struct RowLayout {
     double lineSpacing = 2;     // between a title and its detail line
     double badgeSpacing = 6;    // between a title and its badge
     double cornerRadius = 8;
-    std::optional<RowTint> rule;  // a 1-point line along each row's bottom edge
+    std::optional<RowTint> rule{};  // a 1-point line along each row's bottom edge
     bool ruleBelow = false;       // the line under the row (its own point) instead of over its edge
     double indent = 0;            // per depth, in the first column
     double disclosureWidth = 0;   // the chevron's slot in the first column; 0: none
@@ -80,20 +80,32 @@ struct RowLayout {
 
 // A text of a row; a weight here overrides its column's.
 struct RowText {
-    QString text;
+    QString text{};
     SRGBColor color = DashboardPalette::secondaryText;
-    std::optional<QFont::Weight> weight;
+    std::optional<QFont::Weight> weight{};
     bool operator==(const RowText&) const = default;
 };
 
 // One cell: its title with an optional badge after it (or the badge alone when
 // the title is empty), and the detail line when its column has one.
 struct RowCell {
-    RowText title;
-    RowText detail;
-    std::optional<CapsuleLook> badge;
-    std::optional<QFont::Weight> badgeWeight;
+    RowText title{};
+    RowText detail{};
+    std::optional<CapsuleLook> badge{};
+    std::optional<QFont::Weight> badgeWeight{};
     bool operator==(const RowCell&) const = default;
+
+    // One text.
+    static RowCell of(QString text, SRGBColor color, std::optional<QFont::Weight> weight = std::nullopt) {
+        return {{std::move(text), color, weight}, {}, std::nullopt, std::nullopt};
+    }
+    // A title over its detail line.
+    static RowCell lines(QString title, SRGBColor titleColor, QString detail, SRGBColor detailColor) {
+        return {{std::move(title), titleColor, std::nullopt}, {std::move(detail), detailColor, std::nullopt}, std::nullopt,
+                std::nullopt};
+    }
+    // A badge alone.
+    static RowCell badged(CapsuleLook badge) { return {{}, {}, std::move(badge), std::nullopt}; }
 };
 
 // none: no slot; leaf: an empty slot that keeps names of one depth in line.
@@ -101,9 +113,9 @@ enum class RowDisclosure { none, leaf, collapsed, expanded };
 
 // What one row shows.
 struct RowContent {
-    std::vector<RowCell> cells;  // one per column
-    std::optional<RowTint> fill;
-    std::optional<RowTint> outline;
+    std::vector<RowCell> cells{};  // one per column
+    std::optional<RowTint> fill{};
+    std::optional<RowTint> outline{};
     int depth = 0;
     RowDisclosure disclosure = RowDisclosure::none;
     bool operator==(const RowContent&) const = default;
@@ -114,16 +126,16 @@ struct RowContent {
 // what the row of its id shows now (only its place may change): a list hands
 // on rows whose inputs did not change without making their texts again.
 struct DashboardRow {
-    std::string id;
+    std::string id{};
     bool keeps = false;
     RowContent content;
-    QString name;              // fixed identifier (a widget's objectName)
-    QString accessibleName;    // the spoken label
-    QString accessibleValue;   // e.g. "已选择" / "未选择"
-    QString hint;
+    QString name{};              // fixed identifier (a widget's objectName)
+    QString accessibleName{};    // the spoken label
+    QString accessibleValue{};   // e.g. "已选择" / "未选择"
+    QString hint{};
     // The chevron of a row that has one.
-    QString disclosureName;
-    QString disclosureLabel;
+    QString disclosureName{};
+    QString disclosureLabel{};
 
     static DashboardRow kept(std::string id) {
         DashboardRow row;
@@ -150,7 +162,7 @@ private:
 
 // Where the parts of a row lie, for a row box.
 struct RowGeometry {
-    std::vector<QRectF> cells;
+    std::vector<QRectF> cells{};
     QRectF disclosure;  // null without a slot
 };
 
@@ -202,7 +214,6 @@ public:
 
     DashboardRowHeader(const QStringList& titles, const Style& style, QWidget* parent = nullptr);
     void setRowLayout(const RowLayout& layout);
-    void setTitles(const QStringList& titles);
     // Room the rows lose to their scroll bar, so the titles stay above the cells.
     void setTrailingInset(int inset);
     const QStringList& titles() const { return titles_; }
