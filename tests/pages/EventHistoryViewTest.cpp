@@ -8,6 +8,7 @@
 
 #include "EventHistoryTestSupport.h"
 #include "RowListTestSupport.h"
+#include "shell/SharedInterfaceTestSupport.h"
 #include "pages/monitoring/EventHistoryDetail.h"
 #include "pages/monitoring/EventHistoryList.h"
 #include "pages/monitoring/EventHistoryPresentation.h"
@@ -106,6 +107,8 @@ TEST_F(EventHistoryViewTest, OpensOnTheNewestAndKeepsTheReadIncidentWhenAnotherA
     EXPECT_DOUBLE_EQ(detailBadge.fillOpacity(), 0.11);
     EXPECT_EQ(detailBadge.horizontalPadding(), 10);
     EXPECT_EQ(detailBadge.verticalPadding(), 5);
+    rows.finishAnimations();
+    quelvara::testing::saveRendering(page->list()->grab().toImage(), QStringLiteral("event-history-rows"));
 
     int back = 0;
     QObject::connect(page.get(), &DashboardPage::openLiveDiagnosisRequested, [&back] { ++back; });

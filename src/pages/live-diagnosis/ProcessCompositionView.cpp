@@ -1,6 +1,7 @@
 #include "pages/live-diagnosis/ProcessCompositionView.h"
 
 #include <QLabel>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "shell/common/DashboardRow.h"
@@ -44,6 +45,10 @@ ProcessCompositionView::ProcessCompositionView(const DashboardLayoutMetrics& lay
         if (found == shown_.end()) return;
         toggleExpansion(expanded_, found->second.inputs.pid);
         emit expansionChanged();
+    });
+    // The titles stay above the cells when the rows lose room to their scroll bar.
+    connect(rows_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        header_->setTrailingInset(maximum > 0 ? rows_->verticalScrollBar()->sizeHint().width() : 0);
     });
     panel->addWidget(rows_, 1);
 

@@ -8,13 +8,10 @@
 
 #include "services/Localization.h"
 #include "services/NumberText.h"
-#include "shell/common/CapsuleBadge.h"
-#include "shell/common/DashboardDivider.h"
 #include "shell/common/DashboardFont.h"
-#include "shell/common/DashboardSymbols.h"
+#include "shell/common/DashboardRowList.h"
 #include "shell/common/DashboardText.h"
 #include "shell/common/DashboardWidgetStyle.h"
-#include "shell/common/DashboardRowList.h"
 #include "shell/common/EmptyStateView.h"
 
 namespace quelvara {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "shell/common/DashboardFont.h"
 #include "shell/common/DashboardSymbols.h"
