@@ -137,18 +137,23 @@ void LoadSourceListColumn::setLayoutMetrics(const DashboardLayoutMetrics& layout
 
 const std::vector<std::string>& LoadSourceListColumn::rowIDs() const { return rows_->ids(); }
 
-const SourceRowTexts& LoadSourceListColumn::textsFor(const DashboardTask& task) {
+DashboardRow LoadSourceListColumn::rowFor(const DashboardTask& task, std::size_t position, bool selected) {
     // Most samples change no row's texts, only its place or fill: make them on a change only.
     const bool finite = std::isfinite(task.targetProcess.cpu) && std::isfinite(task.cpu);
     TextInputs inputs{task.application, task.targetProcess.name, task.targetProcess.pid,
                       roundedCPU(task.targetProcess.cpu), roundedCPU(task.cpu), finite};
-    auto found = texts_.find(task.id);
-    if (found == texts_.end()) {
-        found = texts_.emplace(task.id, CachedTexts{std::move(inputs), sourceRowTexts(task)}).first;
-    } else if (found->second.inputs != inputs) {
-        found->second = CachedTexts{std::move(inputs), sourceRowTexts(task)};
+    const bool odd = position % 2 == 1;
+    auto [entry, added] = shown_.try_emplace(task.id);
+    ShownRow& shown = entry->second;
+    const bool sameTexts = !added && shown.inputs == inputs;
+    const bool keeps = sameTexts && shown.listed && shown.oddPosition == odd && shown.selected == selected;
+    if (!sameTexts) {
+        shown.texts = sourceRowTexts(task);
+        shown.inputs = std::move(inputs);
     }
-    return found->second.texts;
+    shown.oddPosition = odd;
+    shown.selected = selected;
+    return keeps ? DashboardRow::kept(task.id) : sourceRow(task.id, shown.texts, position, selected);
 }
 
 void LoadSourceListColumn::setQueryText(const QString& text) {
@@ -200,14 +205,15 @@ void LoadSourceListColumn::refresh(const DashboardStore& store, const std::strin
     // would cut a slide of the rows short.
     std::vector<DashboardRow> rows;
     rows.reserve(filtered.size());
+    for (auto& [id, shown] : shown_) shown.listed = rows_->indexOf(id).isValid();
     for (std::size_t i = 0; i < filtered.size(); ++i) {
         const DashboardTask& task = *filtered[i];
-        rows.push_back(sourceRow(task.id, textsFor(task), i, task.id == selectedID));
+        rows.push_back(rowFor(task, i, task.id == selectedID));
     }
     rows_->setRows(std::move(rows));
-    // Texts of sources no longer listed go; a source that comes back makes them again.
-    if (texts_.size() > 2 * filtered.size() + 16) {
-        std::erase_if(texts_, [this](const auto& entry) { return !rows_->indexOf(entry.first).isValid(); });
+    // Sources no longer listed go; one that comes back makes its texts again.
+    if (shown_.size() > 2 * filtered.size() + 16) {
+        std::erase_if(shown_, [this](const auto& entry) { return !rows_->indexOf(entry.first).isValid(); });
     }
 }
 

@@ -51,13 +51,17 @@ signals:
 
 private:
     void refreshScopeSegments(ProcessListScope scope);
-    const SourceRowTexts& textsFor(const DashboardTask& task);
+    // The row of a source at a position: handed on as it is while what it is made
+    // of stays (its texts' inputs, the stripe of its position and its selection).
+    DashboardRow rowFor(const DashboardTask& task, std::size_t position, bool selected);
 
-    // What a row's texts are made of, and the texts; rebuilt only on a change.
     using TextInputs = std::tuple<std::string, std::string, std::int32_t, std::int64_t, std::int64_t, bool>;
-    struct CachedTexts {
+    struct ShownRow {
         TextInputs inputs;
         SourceRowTexts texts;
+        bool oddPosition = false;
+        bool selected = false;
+        bool listed = false;  // by the last refresh
     };
 
     DashboardLayoutMetrics layout_;
@@ -69,7 +73,7 @@ private:
     SearchRow* search_;
     DashboardRowHeader* header_;
     DashboardRowList* rows_;
-    std::unordered_map<std::string, CachedTexts> texts_;
+    std::unordered_map<std::string, ShownRow> shown_;
     EmptyStateView* empty_;
     QWidget* notice_;
     QLabel* status_;
