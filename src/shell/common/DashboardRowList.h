@@ -29,6 +29,8 @@ public:
 
     void setRowLayout(const RowLayout& layout);
     const RowLayout& rowLayout() const;
+    // The rows in order; a row that keeps must be listed already (a new id is
+    // shown empty). Rows that change place slide when the layout says so.
     void setRows(std::vector<DashboardRow> rows);
 
     // A row inserted or removed above the first visible one leaves what the
