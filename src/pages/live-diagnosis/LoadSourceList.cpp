@@ -20,16 +20,6 @@
 
 namespace quelvara {
 
-namespace {
-
-QLabel* label(const QString& text, const SRGBColor& color, QWidget* parent) {
-    QLabel* made = plainLabel(text, parent);
-    setTextColor(*made, color);
-    return made;
-}
-
-}  // namespace
-
 LoadSourceListColumn::LoadSourceListColumn(const DashboardLayoutMetrics& layout, ProcessListScope scope,
                                            QWidget* parent)
     : QWidget(parent), layout_(layout) {
@@ -41,8 +31,8 @@ LoadSourceListColumn::LoadSourceListColumn(const DashboardLayoutMetrics& layout,
     titleRow->setFixedHeight(24);
     auto* titleLayout = new QHBoxLayout(titleRow);
     titleLayout->setContentsMargins(0, 0, 0, 0);
-    title_ = label(QString(), DashboardPalette::primaryText, titleRow);
-    count_ = label(QString(), DashboardPalette::tertiaryText, titleRow);
+    title_ = plainLabel(QString(), DashboardPalette::primaryText, titleRow);
+    count_ = plainLabel(QString(), DashboardPalette::tertiaryText, titleRow);
     titleLayout->addWidget(title_, 0, Qt::AlignBaseline);
     titleLayout->addStretch(1);
     titleLayout->addWidget(count_, 0, Qt::AlignBaseline);
@@ -102,7 +92,7 @@ LoadSourceListColumn::LoadSourceListColumn(const DashboardLayoutMetrics& layout,
     auto* noticeLayout = new QHBoxLayout(notice_);
     noticeLayout->setContentsMargins(0, 0, 0, 0);
     noticeLayout->setSpacing(6);
-    QLabel* noticeText = label(localizedQString("当前详情未包含在筛选结果中"), DashboardPalette::warning, notice_);
+    QLabel* noticeText = plainLabel(localizedQString("当前详情未包含在筛选结果中"), DashboardPalette::warning, notice_);
     fonts_.add(noticeText, 10);
     QPushButton* clear = linkButton(localizedQString("清除筛选"), notice_);
     clear->setObjectName(QStringLiteral("clearSourceFilter"));
@@ -114,7 +104,7 @@ LoadSourceListColumn::LoadSourceListColumn(const DashboardLayoutMetrics& layout,
     notice_->hide();
     column->addWidget(notice_);
 
-    status_ = label(QString(), DashboardPalette::tertiaryText, this);
+    status_ = plainLabel(QString(), DashboardPalette::tertiaryText, this);
     status_->setWordWrap(true);
     status_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     status_->setFixedHeight(32);

@@ -16,16 +16,6 @@
 
 namespace quelvara {
 
-namespace {
-
-QLabel* label(const QString& text, const SRGBColor& color, QWidget* parent) {
-    QLabel* made = plainLabel(text, parent);
-    setTextColor(*made, color);
-    return made;
-}
-
-}  // namespace
-
 ProcessOperationPanel::ProcessOperationPanel(const DashboardLayoutMetrics& layout, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("processOperationPanel"));
     auto* panel = new QVBoxLayout(this);
@@ -33,9 +23,9 @@ ProcessOperationPanel::ProcessOperationPanel(const DashboardLayoutMetrics& layou
     panel->setSpacing(6);
 
     auto* header = new QHBoxLayout;
-    QLabel* title = label(localizedQString("进程操作"), DashboardPalette::primaryText, this);
+    QLabel* title = plainLabel(localizedQString("进程操作"), DashboardPalette::primaryText, this);
     fonts_.add(title, 13, QFont::DemiBold);
-    impactHeader_ = label(QString(), DashboardPalette::danger, this);
+    impactHeader_ = plainLabel(QString(), DashboardPalette::danger, this);
     fonts_.add(impactHeader_, 10, QFont::DemiBold);
     header->addWidget(title, 0, Qt::AlignBaseline);
     header->addStretch(1);
@@ -65,18 +55,18 @@ ProcessOperationPanel::ProcessOperationPanel(const DashboardLayoutMetrics& layou
     processCard_->body()->addWidget(counters_);
     panel->addWidget(processCard_);
 
-    QLabel* adviceTitle = label(localizedQString("负载来源建议"), DashboardPalette::secondaryText, this);
+    QLabel* adviceTitle = plainLabel(localizedQString("负载来源建议"), DashboardPalette::secondaryText, this);
     fonts_.add(adviceTitle, 10, QFont::DemiBold);
     panel->addWidget(adviceTitle);
-    recommendation_ = label(QString(), DashboardPalette::accent, this);
+    recommendation_ = plainLabel(QString(), DashboardPalette::accent, this);
     recommendation_->setWordWrap(true);
     fonts_.add(recommendation_, 12, QFont::Medium);
     panel->addWidget(recommendation_);
 
-    QLabel* impactTitle = label(localizedQString("结束影响"), DashboardPalette::secondaryText, this);
+    QLabel* impactTitle = plainLabel(localizedQString("结束影响"), DashboardPalette::secondaryText, this);
     fonts_.add(impactTitle, 10, QFont::DemiBold);
     panel->addWidget(impactTitle);
-    impactText_ = label(QString(), DashboardPalette::secondaryText, this);
+    impactText_ = plainLabel(QString(), DashboardPalette::secondaryText, this);
     impactText_->setWordWrap(true);
     fonts_.add(impactText_, 10);
     panel->addWidget(impactText_);

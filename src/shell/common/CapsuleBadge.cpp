@@ -56,43 +56,37 @@ void CapsuleBadge::setLook(const CapsuleLook& look) {
 }
 
 void CapsuleBadge::setBadge(const QString& text, SRGBColor foreground, SRGBColor fill) {
-    CapsuleLook look = look_;
-    look.text = text;
-    look.foreground = foreground;
-    look.fill = fill;
-    setLook(look);
+    change([&](CapsuleLook& look) {
+        look.text = text;
+        look.foreground = foreground;
+        look.fill = fill;
+    });
 }
 
 void CapsuleBadge::setShowsDot(bool showsDot) {
-    CapsuleLook look = look_;
-    look.showsDot = showsDot;
-    setLook(look);
+    change([&](CapsuleLook& look) { look.showsDot = showsDot; });
 }
 
 void CapsuleBadge::setDotMetrics(int size, int spacing) {
-    CapsuleLook look = look_;
-    look.dotSize = std::max(0, size);
-    look.dotSpacing = std::max(0, spacing);
-    setLook(look);
+    change([&](CapsuleLook& look) {
+        look.dotSize = std::max(0, size);
+        look.dotSpacing = std::max(0, spacing);
+    });
 }
 
 void CapsuleBadge::setCornerRadius(double radius) {
-    CapsuleLook look = look_;
-    look.cornerRadius = radius;
-    setLook(look);
+    change([&](CapsuleLook& look) { look.cornerRadius = radius; });
 }
 
 void CapsuleBadge::setPadding(int horizontal, int vertical) {
-    CapsuleLook look = look_;
-    look.horizontalPadding = std::max(0, horizontal);
-    look.verticalPadding = std::max(0, vertical);
-    setLook(look);
+    change([&](CapsuleLook& look) {
+        look.horizontalPadding = std::max(0, horizontal);
+        look.verticalPadding = std::max(0, vertical);
+    });
 }
 
 void CapsuleBadge::setFillOpacity(double opacity) {
-    CapsuleLook look = look_;
-    look.fillOpacity = std::isfinite(opacity) ? std::clamp(opacity, 0.0, 1.0) : 1.0;
-    setLook(look);
+    change([&](CapsuleLook& look) { look.fillOpacity = std::isfinite(opacity) ? std::clamp(opacity, 0.0, 1.0) : 1.0; });
 }
 
 QSize CapsuleBadge::sizeHint() const { return sizeFor(look_, font()); }

@@ -75,6 +75,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    template <class Change>
+    void change(Change&& change) {
+        CapsuleLook look = look_;
+        change(look);
+        setLook(look);
+    }
+
     CapsuleLook look_;
 };
 
