@@ -1,14 +1,18 @@
 // The live-diagnosis page over a busy machine (200 sources, 1000 processes):
 // one announced tick with every source listed, and one typed character in the
-// source search. Targets: under 2 ms each.
+// source search; and a shell with 2000 idle children selected, its tree open
+// on all of them: one announced tick and one repaint of the page. Targets:
+// under 2 ms each.
 #include <benchmark/benchmark.h>
 
+#include <QImage>
 #include <QLineEdit>
 #include <memory>
 
 #include "PageBenchSupport.h"
 #include "pages/live-diagnosis/LiveDiagnosisView.h"
 #include "pages/live-diagnosis/LoadSourceList.h"
+#include "pages/live-diagnosis/ProcessCompositionView.h"
 #include "shell/common/SearchRow.h"
 
 namespace quelvara::bench {
@@ -45,8 +49,65 @@ void BM_LiveDiagnosisTypeOneCharacter(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(page->sourceList()->rowIDs().size());
 }
 
+// One shell with `children` idle children (one of them busy, the target), so the
+// path to the target opens the shell and every child is a visible row.
+SystemMetricSample largeTreeSample(int generation, int children) {
+    SystemMetricSample sample = busyMachineSample(generation, 20, 5);
+    const std::int32_t shell = 50'000;
+    sample.processMetrics.push_back(testing::busyProcess(shell, "bash", 0.5));
+    for (int i = 1; i <= children; ++i) {
+        const double cpu = i == 7 ? 90 + generation % 5 : ((i + generation) % 13 == 0 ? 0.3 : 0.0);
+        ProcessMetric child = testing::busyProcess(shell + i, "sleep", cpu);
+        child.parentPID = shell;
+        child.processGroupID = shell;
+        sample.processMetrics.push_back(child);
+    }
+    return sample;
+}
+
+struct LargeTree {
+    static constexpr int kChildren = 2000;
+    LargeTree() : store(0) {
+        for (int i = 0; i < 3; ++i) tick();
+        page = std::make_unique<LiveDiagnosisView>(store.context(), std::string(), ProcessListScope::all);
+        showInBenchWindow(*page);
+        for (const auto& task : store.fed.store.allTasks()) {
+            if (!task.processTree.empty() && task.processTree.front().pid == 50'000) store.fed.store.selectTask(task.id);
+        }
+        tick();
+        store.adapter.flush();
+        store.settle();
+    }
+    void tick() { store.fed.store.handle(largeTreeSample(store.generation++, kChildren)); }
+    BenchStore store;
+    std::unique_ptr<LiveDiagnosisView> page;
+};
+
+void BM_LiveDiagnosisTickLargeTree(benchmark::State& state) {
+    LargeTree fixture;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixture.tick();
+        state.ResumeTiming();
+        fixture.store.adapter.flush();
+    }
+    state.counters["treeRows"] = static_cast<double>(fixture.page->processTree()->rowIDs().size());
+}
+
+void BM_LiveDiagnosisRepaintLargeTree(benchmark::State& state) {
+    LargeTree fixture;
+    QImage image(fixture.page->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        fixture.page->render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["treeRows"] = static_cast<double>(fixture.page->processTree()->rowIDs().size());
+}
+
 BENCHMARK(BM_LiveDiagnosisTickAllSources)->Unit(benchmark::kMicrosecond)->Iterations(200);
 BENCHMARK(BM_LiveDiagnosisTypeOneCharacter)->Unit(benchmark::kMicrosecond)->Iterations(400);
+BENCHMARK(BM_LiveDiagnosisTickLargeTree)->Unit(benchmark::kMicrosecond)->Iterations(50);
+BENCHMARK(BM_LiveDiagnosisRepaintLargeTree)->Unit(benchmark::kMicrosecond)->Iterations(50);
 
 }  // namespace
 }  // namespace quelvara::bench

@@ -1,6 +1,6 @@
 // The overview page over a full 30-minute history at the 2-second interval (900
 // samples, thinned by the store to about 300 points): one tick announced to the
-// page, then its chart repainted (target: under 3 ms together), and for
+// page, then its chart repainted (target: under 1 ms together), and for
 // comparison the whole page repainted instead of the chart alone.
 #include <benchmark/benchmark.h>
 
@@ -45,6 +45,8 @@ void overviewTick(benchmark::State& state) {
     QWidget& painted = wholePage ? static_cast<QWidget&>(*fixture.page) : *fixture.page->systemTrend()->chart();
     QImage image(painted.size(), QImage::Format_ARGB32_Premultiplied);
     painted.render(&image);
+    const TrendChartView& chart = *fixture.page->systemTrend()->chart();
+    int appended = 0;
     for (auto _ : state) {
         state.PauseTiming();
         fixture.store.tick();  // a busy machine: 200 sources, 1000 processes
@@ -52,8 +54,11 @@ void overviewTick(benchmark::State& state) {
         fixture.store.adapter.flush();  // the page's storeChanged runs inside
         painted.render(&image);
         benchmark::DoNotOptimize(image.constBits());
+        if (chart.lastSeriesDrawing() == TrendChartView::SeriesDrawing::appended) ++appended;
     }
     state.counters["points"] = static_cast<double>(fixture.store.fed.store.trendSamples(1800).size());
+    // How many ticks only moved the drawn series and drew their new end.
+    state.counters["appended"] = static_cast<double>(appended) / static_cast<double>(state.iterations());
 }
 
 void BM_OverviewTickWithFullHistory(benchmark::State& state) { overviewTick<false>(state); }

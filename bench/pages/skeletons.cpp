@@ -1,10 +1,11 @@
 // The page skeletons and the trend chart: one store tick (200 sources, 1000
 // processes) announced to a page, a page repaint, and the chart with a
-// 900-point series updated and repainted. Targets: an update and a repaint
-// under 2 ms each.
+// 900-point series updated and repainted, all anew or slid on by a point.
+// Targets: an update and a repaint under 2 ms each.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
+#include <algorithm>
 #include <QPainter>
 #include <cmath>
 #include <memory>
@@ -115,7 +116,43 @@ void BM_TrendChartUpdateAndRepaint(benchmark::State& state) {
     }
 }
 
+// The same chart over a window that slides on by one point a tick: the x values
+// are given from an origin, so the chart moves what it drew and draws the new end.
+void BM_TrendChartSlideAndRepaint(benchmark::State& state) {
+    ChartFixture fixture(static_cast<int>(state.range(0)));
+    QImage image(fixture.chart.size(), QImage::Format_ARGB32_Premultiplied);
+    const auto slid = [&](int first) {
+        // Readings of the same samples stay the same as the window moves over
+        // them (every 50th holds an end of the range); solid lines, as the pages draw.
+        std::vector<TrendSeries> series = fixture.series(0);
+        series[1].dashed = false;
+        for (auto& each : series) each.values.clear();
+        for (int i = 0; i < fixture.kPoints; ++i) {
+            const int k = first + i;
+            const double t = k * 0.05;
+            const double cpu = 50 + 30 * std::sin(t) + 10 * std::sin(t * 7.3);
+            series[0].values.push_back(k % 50 == 0 ? 5 : k % 50 == 25 ? 95 : std::clamp(cpu, 5.0, 95.0));
+            const double temperature = k % 60 == 0 ? 40 : k % 60 == 30 ? 80 : 60 + 15 * std::cos(t);
+            series[1].values.push_back(k % 97 == 0 ? std::nullopt : std::optional<double>(temperature));
+        }
+        return series;
+    };
+    int first = 0;
+    fixture.chart.setData(fixture.x, slid(first), 0);
+    fixture.chart.render(&image);
+    int appended = 0;
+    for (auto _ : state) {
+        ++first;
+        fixture.chart.setData(fixture.x, slid(first), 2.0 * first);
+        fixture.chart.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+        if (fixture.chart.lastSeriesDrawing() == TrendChartView::SeriesDrawing::appended) ++appended;
+    }
+    state.counters["appended"] = static_cast<double>(appended) / static_cast<double>(state.iterations());
+}
+
 BENCHMARK(BM_TrendChartRepaint)->Arg(900)->Arg(360)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrendChartSlideAndRepaint)->Arg(900)->Arg(360)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TrendChartUpdateAndRepaint)->Arg(900)->Arg(360)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

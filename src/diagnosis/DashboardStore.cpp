@@ -635,11 +635,11 @@ std::string DashboardStore::batteryStatusLine(const BatteryPowerReadings& batter
 }
 
 std::vector<HeatTrendPoint> DashboardStore::trendSamples(double windowSeconds) const {
-    return heatTrendPoints(sampleHistory_.samples(), windowSeconds);
+    return heatTrendPoints(sampleHistory_.samples(), windowSeconds, sampleHistory_.firstSequence());
 }
 
 std::vector<HardwareTrendPoint> DashboardStore::hardwareTrendPoints(double windowSeconds) const {
-    return quelvara::hardwareTrendPoints(sampleHistory_.samples(), windowSeconds);
+    return quelvara::hardwareTrendPoints(sampleHistory_.samples(), windowSeconds, sampleHistory_.firstSequence());
 }
 
 std::vector<DashboardSensorStatus> DashboardStore::sensorStatuses() const {

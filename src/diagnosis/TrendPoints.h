@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -46,9 +47,13 @@ inline constexpr std::size_t kTrendPointBudget = 360;
 // The samples of the last `windowSeconds`, measured back from the newest sample
 // (not from now), thinned to every stride-th one plus the newest, each made into
 // a point by `make(sample, elapsedSeconds)`. `samples` is in arrival order and
-// random access (the history's deque, a vector).
+// random access (the history's deque, a vector); `firstSequence` is the running
+// number of samples[0]. The stride counts on those numbers, not on the place in
+// the window: a sample kept once stays kept while it is in the window (and the
+// stride holds), so a new sample moves the trend instead of picking other samples
+// of it, and a short peak does not blink on and off from one sample to the next.
 template <class Samples, class Make>
-auto thinnedTrendPoints(const Samples& samples, double windowSeconds, Make make) {
+auto thinnedTrendPoints(const Samples& samples, double windowSeconds, Make make, std::uint64_t firstSequence = 0) {
     using Point = decltype(make(samples[0], 0.0));
     std::vector<Point> points;
     if (samples.size() == 0) return points;
@@ -68,19 +73,24 @@ auto thinnedTrendPoints(const Samples& samples, double windowSeconds, Make make)
         points.push_back(make(sample, std::max(0.0, std::min(elapsed, windowSeconds))));
     };
     points.reserve(kept.size() / stride + 2);
-    for (std::size_t position = 0; position < kept.size(); position += stride) add(position);
-    if ((kept.size() - 1) % stride != 0) add(kept.size() - 1);
+    const auto onStride = [&](std::size_t position) { return (firstSequence + kept[position]) % stride == 0; };
+    std::size_t position = 0;
+    while (position < kept.size() && !onStride(position)) ++position;
+    for (; position < kept.size(); position += stride) add(position);
+    if (!onStride(kept.size() - 1)) add(kept.size() - 1);
     return points;
 }
 
 template <class Samples>
-std::vector<HeatTrendPoint> heatTrendPoints(const Samples& samples, double windowSeconds) {
-    return thinnedTrendPoints(samples, windowSeconds, &HeatTrendPoint::make);
+std::vector<HeatTrendPoint> heatTrendPoints(const Samples& samples, double windowSeconds,
+                                            std::uint64_t firstSequence = 0) {
+    return thinnedTrendPoints(samples, windowSeconds, &HeatTrendPoint::make, firstSequence);
 }
 
 template <class Samples>
-std::vector<HardwareTrendPoint> hardwareTrendPoints(const Samples& samples, double windowSeconds) {
-    return thinnedTrendPoints(samples, windowSeconds, &HardwareTrendPoint::make);
+std::vector<HardwareTrendPoint> hardwareTrendPoints(const Samples& samples, double windowSeconds,
+                                                    std::uint64_t firstSequence = 0) {
+    return thinnedTrendPoints(samples, windowSeconds, &HardwareTrendPoint::make, firstSequence);
 }
 
 }  // namespace quelvara

@@ -9,6 +9,7 @@ void MetricSampleHistory::append(SystemMetricSample sample) {
     if (!samples_.empty() && sample.timestamp < samples_.back().timestamp) inTimeOrder_ = false;
     const Date cutoff = sample.timestamp - duration_;
     samples_.push_back(std::move(sample));
+    ++appended_;
     auto tooOld = [cutoff](const SystemMetricSample& held) { return held.timestamp < cutoff; };
     if (inTimeOrder_) {
         while (!samples_.empty() && tooOld(samples_.front())) samples_.pop_front();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 
 #include "sampling/SampleModel.h"
@@ -12,6 +13,10 @@ public:
     explicit MetricSampleHistory(Seconds duration = Seconds(3600)) : duration_(duration) {}
 
     const std::deque<SystemMetricSample>& samples() const { return samples_; }
+    // The running number of samples().front() among all samples ever appended:
+    // each sample keeps its number while it is held (as long as the timestamps
+    // arrive in order), so thinning on it keeps the same samples from one append to the next.
+    std::uint64_t firstSequence() const { return appended_ - samples_.size(); }
     Seconds duration() const { return duration_; }
 
     // Appends the sample, then drops every sample strictly earlier than its timestamp
@@ -23,6 +28,7 @@ public:
 private:
     std::deque<SystemMetricSample> samples_;
     Seconds duration_;
+    std::uint64_t appended_ = 0;
     // Whether the timestamps never go down; then the dropped samples are a prefix.
     bool inTimeOrder_ = true;
 };

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -72,6 +73,29 @@ INSTANTIATE_TEST_SUITE_P(Counts, Thinning,
                              ThinningCase{1800, 4000, 361, 0, 5, 1799},
                              // A 60-second window keeps the 61 samples at or after newest − 60.
                              ThinningCase{900, 60, 61, 839, 840, 899}));
+
+// The next sample after a full window: the stride stays on the samples it kept,
+// so the trend moves by one sample instead of being picked anew.
+TEST(TrendPoints, ASampleKeptOnTheStrideStaysKeptWhenTheWindowMoves) {
+    std::deque<SystemMetricSample> samples = history(1803);  // one second apart, cpu = running number
+    const std::deque<SystemMetricSample> before(samples.begin(), samples.end() - 1);
+    const auto earlier = indices(heatTrendPoints(before, 1800, 0));
+    samples.pop_front();  // the history dropped its oldest sample
+    const auto later = indices(heatTrendPoints(samples, 1800, 1));
+    // 1801 samples in the window: every sixth, and the newest (off the stride).
+    ASSERT_EQ(earlier.back(), 1801);
+    EXPECT_EQ(earlier[1] - earlier[0], 6);
+    EXPECT_LE(earlier.size(), 361u);
+    // Everything else stays while it is in the window: a peak on the stride does
+    // not blink from one sample to the next.
+    for (std::size_t i = 0; i + 1 < earlier.size(); ++i) {
+        if (earlier[i] < later.front()) continue;
+        EXPECT_NE(std::find(later.begin(), later.end(), earlier[i]), later.end()) << earlier[i];
+    }
+    EXPECT_EQ(std::find(later.begin(), later.end(), 1801), later.end()) << "the earlier newest was off the stride";
+    EXPECT_EQ(later.back(), 1802);
+    for (std::size_t i = 0; i + 1 < later.size(); ++i) EXPECT_EQ(later[i] % 6, 0) << later[i];
+}
 
 TEST(TrendPoints, ElapsedIsMeasuredBackFromTheNewestSampleAndClamped) {
     std::vector<SystemMetricSample> samples{heatSample(100, 1, 50), heatSample(130, 2, 50), heatSample(160, 3, 50)};

@@ -7,6 +7,8 @@
 #include <QScrollBar>
 
 #include "EventHistoryTestSupport.h"
+#include "RowListTestSupport.h"
+#include "shell/SharedInterfaceTestSupport.h"
 #include "pages/monitoring/EventHistoryDetail.h"
 #include "pages/monitoring/EventHistoryList.h"
 #include "pages/monitoring/EventHistoryPresentation.h"
@@ -14,6 +16,7 @@
 #include "shell/common/CapsuleBadge.h"
 #include "shell/common/DashboardCard.h"
 #include "shell/common/DashboardPrimaryButton.h"
+#include "shell/common/DashboardRowList.h"
 #include "shell/common/DashboardStoreAdapter.h"
 #include "shell/common/EmptyStateView.h"
 #include "shell/common/SearchRow.h"
@@ -50,9 +53,14 @@ protected:
     std::vector<std::string> rowNames() const {
         std::vector<std::string> names;
         for (const auto& id : page->list()->ids()) {
-            names.push_back(page->list()->row(id)->objectName().toStdString());
+            names.push_back(quelvara::testing::rowName(*page->list()->rows(), id).toStdString());
         }
         return names;
+    }
+    bool isSelectedRow(const std::string& id) const {
+        const RowContent* content = page->list()->rows()->content(id);
+        return content != nullptr && content->fill.has_value() &&
+               quelvara::testing::rowValue(*page->list()->rows(), id) == QStringLiteral("已选择");
     }
 
     std::unique_ptr<DashboardStoreAdapter> adapter;
@@ -69,32 +77,38 @@ TEST_F(EventHistoryViewTest, OpensOnTheNewestAndKeepsTheReadIncidentWhenAnotherA
                                                     "incidentRow-00000000-0000-4000-A000-000000000001"}));
     EXPECT_EQ(page->detail()->shownID(), newer);
 
-    IncidentRowButton* olderRow = page->list()->row(older);
-    olderRow->click();
+    DashboardRowList& rows = *page->list()->rows();
+    const QPersistentModelIndex olderRow = rows.indexOf(older);
+    quelvara::testing::clickRow(rows, older);
     EXPECT_EQ(page->selectedIncidentID(), older);
-    EXPECT_TRUE(olderRow->isSelectedRow());
-    EXPECT_FALSE(page->list()->row(newer)->isSelectedRow());
+    EXPECT_TRUE(isSelectedRow(older));
+    EXPECT_FALSE(isSelectedRow(newer));
     EXPECT_EQ(page->detail()->titleLabel()->text(), QString::fromStdString(byID(older).application) + "\n温度持续升高");
-    olderRow->click();
+    quelvara::testing::clickRow(rows, older);
     EXPECT_EQ(page->selectedIncidentID(), older) << "the selected row stays selected";
 
-    // A new running incident at the top: the same row widgets, the selection kept.
+    // A new running incident at the top: the same rows, the selection kept.
     const auto running = incident("pytest", 50, 80, 10, true);
     announce();
     EXPECT_EQ(page->list()->ids(), (std::vector<std::string>{running, newer, older}));
-    EXPECT_EQ(page->list()->row(older), olderRow) << "rows are updated in place";
+    ASSERT_TRUE(olderRow.isValid()) << "rows are updated in place";
+    EXPECT_EQ(QModelIndex(olderRow), rows.indexOf(older));
     EXPECT_EQ(page->selectedIncidentID(), older);
     EXPECT_EQ(page->detail()->shownID(), older);
-    EXPECT_EQ(page->list()->row(running)->badge()->text(), "进行中");
+    ASSERT_NE(rows.content(running), nullptr);
+    ASSERT_TRUE(rows.content(running)->cells.at(4).badge.has_value());
     // The tint is laid at 0.11 over whatever is behind it: the row's own fill when selected.
-    const CapsuleBadge& rowBadge = *page->list()->row(running)->badge();
-    EXPECT_EQ(rowBadge.fill(), DashboardPalette::warning);
-    EXPECT_DOUBLE_EQ(rowBadge.fillOpacity(), 0.11);
-    EXPECT_EQ(rowBadge.horizontalPadding(), 9);
+    const CapsuleLook& rowBadge = *rows.content(running)->cells.at(4).badge;
+    EXPECT_EQ(rowBadge.text, "进行中");
+    EXPECT_EQ(rowBadge.fill, DashboardPalette::warning);
+    EXPECT_DOUBLE_EQ(rowBadge.fillOpacity, 0.11);
+    EXPECT_EQ(rowBadge.horizontalPadding, 9);
     const CapsuleBadge& detailBadge = *page->detail()->badge();
     EXPECT_DOUBLE_EQ(detailBadge.fillOpacity(), 0.11);
     EXPECT_EQ(detailBadge.horizontalPadding(), 10);
     EXPECT_EQ(detailBadge.verticalPadding(), 5);
+    rows.finishAnimations();
+    quelvara::testing::saveRendering(page->list()->grab().toImage(), QStringLiteral("event-history-rows"));
 
     int back = 0;
     QObject::connect(page.get(), &DashboardPage::openLiveDiagnosisRequested, [&back] { ++back; });
@@ -107,19 +121,22 @@ TEST_F(EventHistoryViewTest, AScrolledListStaysOnTheRowsTheUserReads) {
     for (int i = 0; i < 24; ++i) ids.push_back(incident("node", 40, 80));
     open(1440, 800);
     QScrollBar* bar = page->list()->scrollArea()->verticalScrollBar();
-    ASSERT_GT(bar->maximum(), 5 * IncidentRowButton::kHeight);
-    bar->setValue(5 * IncidentRowButton::kHeight + 10);
+    ASSERT_GT(bar->maximum(), 5 * kIncidentRowPitch);
+    bar->setValue(5 * kIncidentRowPitch + 10);
     const std::string topRow = page->list()->ids().at(5);
-    const int offset = page->list()->row(topRow)->y() - bar->value();
+    DashboardRowList& rows = *page->list()->rows();
+    const int offset = rows.rowRect(topRow).top();
+    EXPECT_EQ(offset, -10);
 
     incident("cargo", 40, 80, 10, true);
     announce();
     EXPECT_EQ(page->list()->ids().at(6), topRow);
-    ASSERT_NE(page->list()->row(topRow), nullptr);
-    EXPECT_EQ(page->list()->row(topRow)->y() - bar->value(), offset);
-    // Rows are built for the visible part only.
-    EXPECT_LT(page->list()->builtIDs().size(), page->list()->ids().size());
-    EXPECT_EQ(page->list()->row(ids.front()), nullptr) << "the oldest is far below";
+    EXPECT_EQ(rows.rowRect(topRow).top(), offset);
+    // Only the rows in view are painted.
+    const std::vector<std::string> painted = rows.visibleIDs();
+    EXPECT_LT(painted.size(), page->list()->ids().size());
+    EXPECT_EQ(painted.front(), topRow);
+    EXPECT_EQ(std::find(painted.begin(), painted.end(), ids.front()), painted.end()) << "the oldest is far below";
 }
 
 TEST_F(EventHistoryViewTest, FilterAndSearchRepairTheSelection) {
@@ -172,7 +189,7 @@ TEST_F(EventHistoryViewTest, ClearingTheHistoryEmptiesThePageAtOnce) {
     announce();
     EXPECT_TRUE(page->listedIDs().empty());
     EXPECT_TRUE(page->list()->ids().empty());
-    EXPECT_TRUE(page->list()->builtIDs().empty());
+    EXPECT_TRUE(page->list()->rows()->visibleIDs().empty());
     EXPECT_EQ(page->selectedIncidentID(), std::nullopt);
     EXPECT_TRUE(page->list()->emptyState()->isVisible());
     EXPECT_FALSE(page->detail()->showsIncident());

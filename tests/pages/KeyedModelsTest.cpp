@@ -4,7 +4,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPersistentModelIndex>
-#include <QPropertyAnimation>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTreeView>
@@ -86,6 +85,28 @@ TEST_F(KeyedItemModelTest, OnlyChangedCellsAreAnnounced) {
     EXPECT_EQ(model.idAt(from), "b");
     EXPECT_EQ(from.column(), 1);
     EXPECT_EQ(to.column(), 1);
+}
+
+TEST_F(KeyedItemModelTest, AKeptRowStaysAsItIsAndRowsAreFoundByName) {
+    std::vector<KeyedRow> rows{row("a", "A", 1), row("b", "B", 2)};
+    rows[0].name = QStringLiteral("row-a");
+    rows[0].cells[0].accessibleDescription = QStringLiteral("已选择");
+    rows[0].cells[0].hint = QStringLiteral("hint");
+    model.setRows(rows);
+    EXPECT_EQ(model.indexForName(QStringLiteral("row-a")), model.indexForId("a"));
+    EXPECT_FALSE(model.indexForName(QStringLiteral("row-b")).isValid());
+    EXPECT_EQ(model.data(model.indexForId("a"), Qt::AccessibleDescriptionRole).toString(), QStringLiteral("已选择"));
+    EXPECT_EQ(model.data(model.indexForId("a"), Qt::WhatsThisRole).toString(), QStringLiteral("hint"));
+
+    // A kept row is neither compared nor announced, even moved; its cells stay.
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    KeyedRow kept{"a", {}, {}, {}, true};
+    model.setRows({row("b", "B", 5), kept});
+    EXPECT_EQ(idsAt(model), (std::vector<std::string>{"b", "a"}));
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(model.idAt(changed.at(0).at(0).value<QModelIndex>()), "b");
+    EXPECT_EQ(model.data(model.indexForId("a", 1)).toString(), QStringLiteral("1%"));
+    EXPECT_EQ(model.data(model.indexForId("a"), KeyedItemModel::NameRole).toString(), QStringLiteral("row-a"));
 }
 
 TEST_F(KeyedItemModelTest, SelectionAndExpansionSurviveAnUpdate) {
@@ -173,45 +194,6 @@ TEST(KeyedWidgetColumn, KeepsMovesAndDeletesRowWidgets) {
     EXPECT_NE(layout->itemAt(layout->count() - 1)->spacerItem(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(b.isNull());
-}
-
-TEST(KeyedWidgetColumn, AnimatedMovesEndWhereTheLayoutPutsTheRow) {
-    testing::testApplication();
-    QWidget host;
-    host.resize(200, 300);
-    auto* layout = new QVBoxLayout(&host);
-    layout->setSpacing(0);
-    layout->addStretch(1);
-    KeyedWidgetColumn<RowLabel> column(layout, 0);
-    column.setAnimated(true);
-    const auto make = [](const std::string& id) {
-        auto* row = new RowLabel(id);
-        row->setFixedHeight(30);
-        return row;
-    };
-    const auto update = [](RowLabel*, std::size_t) {};
-    column.sync({"a", "b", "c"}, make, update);
-    host.show();
-    QCoreApplication::processEvents();
-    RowLabel* c = column.widget("c");
-    const int bottom = c->y();
-
-    column.sync({"c", "a", "b"}, make, update);
-    EXPECT_EQ(c->y(), bottom);  // it starts from where it was
-    auto* slide = c->findChild<QPropertyAnimation*>();
-    ASSERT_NE(slide, nullptr);
-    EXPECT_EQ(slide->duration(), 250);
-    slide->setCurrentTime(slide->duration());
-    auto* pushed = column.widget("a")->findChild<QPropertyAnimation*>();
-    ASSERT_NE(pushed, nullptr) << "a row the move pushed down slides too";
-    pushed->setCurrentTime(pushed->duration());
-    EXPECT_EQ(c->y(), column.widget("a")->y() - 30);
-
-    // Rows that change place because others left slide as well.
-    column.sync({"b"}, make, update);
-    auto* left = column.widget("b")->findChild<QPropertyAnimation*>();
-    ASSERT_NE(left, nullptr);
-    EXPECT_EQ(left->state(), QAbstractAnimation::Running);
 }
 
 }  // namespace

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "EventHistoryTestSupport.h"
-#include "pages/live-diagnosis/LoadSourceList.h"
-#include "pages/live-diagnosis/ProcessCompositionView.h"
 #include "services/AppPreferences.h"
 #include "shell/DashboardView.h"
 #include "shell/common/CapsuleBadge.h"
+#include "shell/common/DashboardRowList.h"
 #include "shell/common/DashboardStoreAdapter.h"
+#include "shell/common/KeyedItemModel.h"
 #include "shell/common/TrendChartView.h"
 
 namespace quelvara::eventtest {
@@ -51,13 +51,23 @@ std::set<QString> shownTexts(const QWidget& window) {
             add(edit->text());
         }
         if (const auto* badge = qobject_cast<const CapsuleBadge*>(widget)) add(badge->text());
-        if (const auto* row = qobject_cast<const SourceRowButton*>(widget)) {
-            add(row->content().application);
-            add(row->content().subtitle);
-        }
-        if (const auto* row = qobject_cast<const ProcessTreeRow*>(widget)) {
-            add(row->content().name);
-            add(row->content().detail);
+        // The painted rows of a list: every text of every cell, and what accessibility reads.
+        if (const auto* list = qobject_cast<const DashboardRowList*>(widget)) {
+            const KeyedItemModel& model = *list->keyedModel();
+            for (int r = 0; r < model.rowCount(); ++r) {
+                const QModelIndex index = model.index(r, 0);
+                add(index.data(Qt::AccessibleTextRole).toString());
+                add(index.data(Qt::AccessibleDescriptionRole).toString());
+            }
+            for (const std::string& id : list->ids()) {
+                const RowContent* content = list->content(id);
+                if (!content) continue;
+                for (const RowCell& cell : content->cells) {
+                    add(cell.title.text);
+                    add(cell.detail.text);
+                    if (cell.badge) add(cell.badge->text);
+                }
+            }
         }
         if (const auto* chart = qobject_cast<const TrendChartView*>(widget)) {
             add(chart->config().placeholder);

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "RowListTestSupport.h"
 #include "pages/live-diagnosis/LiveDiagnosisView.h"
 #include "pages/live-diagnosis/LoadSourceList.h"
 #include "pages/live-diagnosis/ProcessOperationPanel.h"
@@ -86,9 +87,9 @@ protected:
     void endFromThePage(bool selectRow = true) {
         ASSERT_EQ(store->allTasks().size(), 1u);
         if (selectRow) {
-            SourceRowButton* row = page()->sourceList()->row(store->allTasks()[0].id);
-            ASSERT_NE(row, nullptr);
-            row->click();
+            DashboardRowList& rows = *page()->sourceList()->rows();
+            ASSERT_TRUE(rows.indexOf(store->allTasks()[0].id).isValid());
+            testing::clickRow(rows, store->allTasks()[0].id);
             settle();
         }
         auto* end = findNamed<QPushButton>(*page(), "endTaskButton");

@@ -18,8 +18,9 @@
 #include "pages/live-diagnosis/ProcessCompositionView.h"
 #include "pages/live-diagnosis/ProcessOperationPanel.h"
 #include "pages/live-diagnosis/TerminationRecoveryCards.h"
+#include "RowListTestSupport.h"
 #include "shell/AppTestSupport.h"
-#include "shell/common/DashboardScrollArea.h"
+#include "shell/common/DashboardRowList.h"
 #include "shell/common/EmptyStateView.h"
 #include "shell/common/SearchRow.h"
 #include "shell/common/SegmentedSwitch.h"
@@ -28,7 +29,13 @@ namespace quelvara {
 namespace {
 
 using testing::busyProcess;
+using testing::clickDisclosure;
+using testing::clickRow;
 using testing::findNamed;
+using testing::rowHint;
+using testing::rowLabel;
+using testing::rowName;
+using testing::rowValue;
 
 // A lineage: root › child › grandchild (busiest, the target) and a second
 // child; pids from `base`.
@@ -133,18 +140,21 @@ TEST_F(LiveDiagnosisViewTest, ASelectedSourceBelowTheFirstFourComesFifthAndClick
     settle();
     ASSERT_EQ(rowIDs(*page).size(), 5u);
     EXPECT_EQ(rowIDs(*page).back(), sixth);
-    SourceRowButton* row = page->sourceList()->row(sixth);
-    ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->objectName(), QString::fromStdString("taskRow-" + sixth));
-    EXPECT_EQ(row->accessibleDescription(), QStringLiteral("已选择"));
-    EXPECT_TRUE(row->content().fill == DashboardPalette::accentFill);
+    DashboardRowList& rows = *page->sourceList()->rows();
+    const QString name = QString::fromStdString("taskRow-" + sixth);
+    EXPECT_EQ(rowName(rows, sixth), name);
+    EXPECT_EQ(rows.indexNamed(name), rows.indexOf(sixth)) << "found by its identifier";
+    EXPECT_EQ(rowValue(rows, sixth), QStringLiteral("已选择"));
+    EXPECT_TRUE(rowLabel(rows, sixth).startsWith(QStringLiteral("负载来源 "))) << rowLabel(rows, sixth).toStdString();
+    ASSERT_NE(rows.content(sixth), nullptr);
+    EXPECT_TRUE(rows.content(sixth)->fill == (RowTint{DashboardPalette::accentFill, 1}));
 
     const std::string first = store->allTasks()[0].id;
-    page->sourceList()->row(first)->click();
+    clickRow(rows, first);
     settle();
     EXPECT_EQ(store->selectedTaskID(), first);
     EXPECT_EQ(rowIDs(*page).size(), 4u) << "the first four hold the selection now";
-    EXPECT_EQ(page->sourceList()->row(first)->accessibleDescription(), QStringLiteral("已选择"));
+    EXPECT_EQ(rowValue(rows, first), QStringLiteral("已选择"));
 
     // The whole list, with the counts of the processes.
     page->sourceList()->scopeSwitch()->segment(1)->click();
@@ -160,23 +170,29 @@ TEST_F(LiveDiagnosisViewTest, ASampleThatOnlyChangesFiguresMovesNothing) {
     store->selectTask(store->allTasks()[0].id);
     settle();
     const std::vector<std::string> before = rowIDs(*page);
-    QPointer<SourceRowButton> firstRow = page->sourceList()->row(before[0]);
+    DashboardRowList& sources = *page->sourceList()->rows();
+    const QPersistentModelIndex firstRow = sources.indexOf(before[0]);
     const std::string rootID = store->allTasks()[0].processTree.at(0).id;
-    ProcessTreeRow* rootRow = page->processTree()->row(rootID);
-    ASSERT_NE(rootRow, nullptr);
+    DashboardRowList& tree = *page->processTree()->rows();
+    const QPersistentModelIndex rootRow = tree.indexOf(rootID);
+    ASSERT_TRUE(rootRow.isValid());
     // The user opens the idle sibling's parent branch further: toggle the root closed and open.
-    rootRow->toggle()->click();
+    clickDisclosure(tree, rootID);
     settle();
-    rootRow->toggle()->click();
+    EXPECT_EQ(tree.content(rootID)->disclosure, RowDisclosure::collapsed);
+    clickDisclosure(tree, rootID);
     settle();
+    EXPECT_EQ(tree.content(rootID)->disclosure, RowDisclosure::expanded);
     const ExpandedProcessIDs expanded = page->processTree()->expandedProcessIDs();
-    const QString mainBefore = firstRow->content().mainCPU;
+    const QString mainBefore = sources.content(before[0])->cells[1].title.text;
 
     feedSources(1'700'000'102, 3);
     EXPECT_EQ(rowIDs(*page), before);
-    EXPECT_EQ(page->sourceList()->row(before[0]), firstRow.data()) << "kept, not rebuilt";
-    EXPECT_NE(firstRow->content().mainCPU, mainBefore);
-    EXPECT_EQ(page->processTree()->row(rootID), rootRow);
+    ASSERT_TRUE(firstRow.isValid()) << "kept, not rebuilt";
+    EXPECT_EQ(QModelIndex(firstRow), sources.indexOf(before[0]));
+    EXPECT_NE(sources.content(before[0])->cells[1].title.text, mainBefore);
+    EXPECT_TRUE(rootRow.isValid());
+    EXPECT_EQ(QModelIndex(rootRow), tree.indexOf(rootID));
     EXPECT_EQ(page->processTree()->expandedProcessIDs(), expanded);
     EXPECT_EQ(store->selectedTaskID(), before[0]);
 }
@@ -186,7 +202,7 @@ TEST_F(LiveDiagnosisViewTest, AFigureOnlySampleKeepsTheScrollPosition) {
     auto page = makePage(1100, 700);
     page->sourceList()->scopeSwitch()->segment(1)->click();
     settle();
-    QScrollBar* bar = page->sourceList()->rowsScrollArea()->verticalScrollBar();
+    QScrollBar* bar = page->sourceList()->rows()->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0) << "the list must scroll for this test";
     bar->setValue(bar->maximum());
     const int position = bar->value();
@@ -241,39 +257,45 @@ TEST_F(LiveDiagnosisViewTest, TreeOpensThePathSelectsAndResetsForAnotherSource) 
     const DashboardProcessNode* job = task.targetNode();
     ASSERT_NE(job, nullptr);
     EXPECT_EQ(page->processTree()->rowIDs().size(), 4u);
-    ProcessTreeRow* target = page->processTree()->row(job->id);
-    ASSERT_NE(target, nullptr);
-    EXPECT_EQ(target->objectName(), QStringLiteral("processTree-node-%1").arg(job->pid));
-    EXPECT_EQ(target->accessibleDescription(), QStringLiteral("已选择"));
+    DashboardRowList& tree = *page->processTree()->rows();
+    ASSERT_TRUE(tree.indexOf(job->id).isValid());
+    const QString targetName = QStringLiteral("processTree-node-%1").arg(job->pid);
+    EXPECT_EQ(rowName(tree, job->id), targetName);
+    EXPECT_EQ(tree.indexNamed(targetName), tree.indexOf(job->id));
+    EXPECT_EQ(rowValue(tree, job->id), QStringLiteral("已选择"));
+    EXPECT_EQ(rowHint(tree, job->id), QStringLiteral("选择后可查看该进程详情和可用操作"));
+    EXPECT_TRUE(rowLabel(tree, job->id).contains(QStringLiteral("，主要负载进程，"))) << rowLabel(tree, job->id).toStdString();
     EXPECT_EQ(page->pathSummary()->title(),
               QString::fromStdString(task.application + " \u203A " + job->name));
 
     // Selecting the root in the tree reaches the store.
-    page->processTree()->row(root.id)->click();
+    clickRow(tree, root.id);
     settle();
     EXPECT_EQ(store->selectedProcessID(), root.id);
     EXPECT_EQ(page->pathSummary()->title(), QString::fromStdString(task.application + " \u203A " + root.name));
 
     // Collapsing an ancestor of the selected row hides it; the store keeps the selection.
-    page->processTree()->row(job->id)->click();
+    clickRow(tree, job->id);
     settle();
     const DashboardProcessNode& worker = root.children[0].pid == job->pid - 1 ? root.children[0] : root.children[1];
-    auto* toggle = findNamed<QAbstractButton>(*page, QStringLiteral("processTree-toggle-%1").arg(worker.pid).toLatin1());
-    ASSERT_NE(toggle, nullptr);
-    EXPECT_EQ(toggle->accessibleName(), QStringLiteral("折叠子进程"));
-    toggle->click();
+    const QModelIndex toggle = tree.indexNamed(QStringLiteral("processTree-toggle-%1").arg(worker.pid));
+    ASSERT_TRUE(toggle.isValid());
+    EXPECT_EQ(tree.idAt(toggle), worker.id);
+    EXPECT_EQ(tree.disclosureLabel(worker.id), QStringLiteral("折叠子进程"));
+    clickDisclosure(tree, worker.id);
     settle();
-    EXPECT_EQ(page->processTree()->row(job->id), nullptr);
+    EXPECT_FALSE(tree.indexOf(job->id).isValid());
+    EXPECT_EQ(tree.disclosureLabel(worker.id), QStringLiteral("展开子进程"));
     EXPECT_EQ(store->selectedProcessID(), job->id);
 
     // Kept across a sample of the same source; reset for another source.
     feedSources(1'700'000'102, 1);
-    EXPECT_EQ(page->processTree()->row(job->id), nullptr);
+    EXPECT_FALSE(tree.indexOf(job->id).isValid());
     store->selectTask(taskOf(task.processTree[0].pid == 1000 ? 1100 : 1000).id);
     settle();
     store->selectTask(task.id);
     settle();
-    EXPECT_NE(page->processTree()->row(job->id), nullptr) << "opened again along the path";
+    EXPECT_TRUE(tree.indexOf(job->id).isValid()) << "opened again along the path";
 }
 
 TEST_F(LiveDiagnosisViewTest, TheButtonsOnlyAskTheShellAndTheStore) {
@@ -321,35 +343,29 @@ TEST_F(LiveDiagnosisViewTest, NarrowOrShortWindowsScrollTheWorkspace) {
 namespace quelvara {
 namespace {
 
-bool sliding(const QWidget& row) {
-    const auto* slide = row.findChild<QPropertyAnimation*>();
-    return slide != nullptr && slide->state() == QAbstractAnimation::Running;
-}
-
 TEST_F(LiveDiagnosisViewTest, ANewOrderSlidesTheRowsAndAFigureChangeDoesNot) {
     feedSources(1'700'000'100);
     auto page = makePage();
     const std::vector<std::string> before = rowIDs(*page);
     ASSERT_EQ(before.size(), 4u);
+    DashboardRowList& rows = *page->sourceList()->rows();
     feedSources(1'700'000'102, 2);
-    for (const std::string& id : before) EXPECT_FALSE(sliding(*page->sourceList()->row(id))) << id;
+    EXPECT_FALSE(rows.isSliding());
+    for (const std::string& id : before) EXPECT_EQ(rows.slideOffset(id), 0) << id;
 
     // Filtering to the fourth source moves it to the top, over a quarter second.
     const DashboardTask fourth = taskOf(1300);
-    SourceRowButton* moved = page->sourceList()->row(fourth.id);
-    const int from = moved->y();
+    const int from = rows.rowRect(fourth.id).top();
     ASSERT_GT(from, 0);
     page->sourceList()->searchRow()->lineEdit()->setText(QString::number(fourth.targetProcess.pid));
     ASSERT_EQ(rowIDs(*page), std::vector<std::string>{fourth.id});
-    auto* slide = moved->findChild<QPropertyAnimation*>();
-    ASSERT_NE(slide, nullptr);
-    EXPECT_EQ(slide->duration(), 250);
-    EXPECT_EQ(slide->startValue().toPoint().y(), from);
-    EXPECT_EQ(slide->endValue().toPoint().y(), 0);
+    EXPECT_EQ(rows.rowLayout().slideMilliseconds, 250);
+    EXPECT_TRUE(rows.isSliding());
+    EXPECT_EQ(rows.rowRect(fourth.id).top(), from) << "it starts where it was";
     QElapsedTimer waited;
     waited.start();
-    while (sliding(*moved) && waited.elapsed() < 5000) QCoreApplication::processEvents();
-    EXPECT_EQ(moved->y(), 0);
+    while (rows.isSliding() && waited.elapsed() < 5000) QCoreApplication::processEvents();
+    EXPECT_EQ(rows.rowRect(fourth.id).top(), 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "RowListTestSupport.h"
 #include "pages/monitoring/OverviewAttentionList.h"
 #include "pages/monitoring/OverviewDashboardView.h"
 #include "pages/monitoring/OverviewMetricStrip.h"
@@ -15,6 +16,7 @@
 #include "shell/AppTestSupport.h"
 #include "shell/common/DashboardCard.h"
 #include "shell/common/DashboardFont.h"
+#include "shell/common/DashboardRowList.h"
 #include "shell/common/OneLineLabel.h"
 #include "shell/common/TrendChartView.h"
 
@@ -93,13 +95,18 @@ TEST_F(OverviewPageTest, RowsAreKeptAcrossTicksAndAClickSelectsThenAsksForDiagno
     ASSERT_GE(list.rowCount(), 1u);
     ASSERT_FALSE(store->liveTasks().empty());
     const std::string first = store->liveTasks().front().id;
-    QPointer<OverviewAttentionRowButton> row = list.rowButton(first);
-    ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->pidLineText().left(4), QStringLiteral("PID "));
+    DashboardRowList& rows = *list.rows();
+    const QPersistentModelIndex row = rows.indexOf(first);
+    ASSERT_TRUE(row.isValid());
+    EXPECT_EQ(testing::rowName(rows, first), QString::fromStdString("overviewAttentionRow-" + first));
+    EXPECT_EQ(rows.content(first)->cells.at(0).detail.text.left(4), QStringLiteral("PID "));
+    EXPECT_FALSE(rows.content(first)->fill.has_value()) << "no row is marked as selected";
     EXPECT_FALSE(list.emptyState()->isVisible());
+    EXPECT_EQ(rows.height(), static_cast<int>(list.rowCount()) * (kAttentionRowHeight + 1)) << "rows and dividers";
 
     feedLinuxSamples(1, 1'700'000'100.0);
-    EXPECT_EQ(list.rowButton(first), row.data()) << "the row widget is updated in place";
+    ASSERT_TRUE(row.isValid()) << "the row is updated in place";
+    EXPECT_EQ(QModelIndex(row), rows.indexOf(first));
 
     // Select some other source first so the click visibly changes the selection.
     for (const auto& task : store->allTasks()) {
@@ -107,11 +114,15 @@ TEST_F(OverviewPageTest, RowsAreKeptAcrossTicksAndAClickSelectsThenAsksForDiagno
     }
     QSignalSpy opened(page.get(), &DashboardPage::openLiveDiagnosisRequested);
     // The empty middle of the row (its spacer) takes the click too.
-    QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, QPoint(row->width() / 2, row->height() / 2));
+    const QRect box = rows.rowRect(first);
+    const int textEnd = QFontMetrics(systemFont(14, QFont::Medium)).horizontalAdvance(rows.content(first)->cells[0].title.text);
+    const QPoint spacer((textEnd + box.width() - 150) / 2, box.height() / 2);
+    ASSERT_GT(spacer.x(), textEnd + 20) << "a point between the texts and the badge";
+    testing::clickRowAt(rows, first, spacer);
     EXPECT_EQ(store->selectedTaskID(), first);
     EXPECT_EQ(opened.count(), 1);
     settle();
-    EXPECT_FALSE(row.isNull()) << "the page does not delete itself in its handler";
+    EXPECT_TRUE(row.isValid()) << "the page does not delete itself in its handler";
 }
 
 TEST_F(OverviewPageTest, LongCardTextsShrinkBeforeTheyAreCut) {

@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 #include "shell/SharedInterfaceTestSupport.h"
 #include "shell/common/TrendChartView.h"
@@ -263,6 +265,75 @@ TEST_F(TrendChartViewTest, TrailingLabelsGridStylesAndPlaceholderSymbol) {
         const double y = x == 50.0 ? 50 : 60;
         EXPECT_TRUE(near(image.pixelColor(chart.mapToPlot(x, y).toPoint()), DashboardPalette::danger.color(), 30)) << x;
     }
+}
+
+// A window that slides on by whole pixels (2 s a point, half a pixel a second):
+// after each slide the chart only moves what it drew and draws its new ends,
+// and shows exactly what a chart drawing everything anew shows.
+TEST_F(TrendChartViewTest, ASlidingWindowIsAppendedAndLooksAsIfDrawnWhole) {
+    TrendChartConfig sliding;
+    sliding.xMax = 1800;
+    sliding.yMax = 100;
+    sliding.plotCornerRadius = 16;
+    const auto window = [](int newest) {
+        // One point every 2 s; every 50th reading at 20 and 80, so each window has the same range.
+        std::vector<double> x;
+        // The overview's look: shaded, round ends, a plain mark on the newest value.
+        TrendSeries cpu{.id = QStringLiteral("CPU"), .color = DashboardPalette::warning, .lineWidth = 2.4,
+                        .fillArea = true, .fillTopOpacity = 0.18, .fillBottomOpacity = 0.01, .markNewest = true,
+                        .markSize = 5.3, .markRingWidth = 0, .roundCaps = true};
+        TrendSeries temperature = cpu;
+        temperature.id = QStringLiteral("temperature");
+        temperature.color = DashboardPalette::accent;
+        temperature.fillTopOpacity = 0.10;
+        for (int k = newest - 900; k <= newest; ++k) {
+            x.push_back(1800 - 2.0 * (newest - k));
+            const double wave = 50 + 25 * std::sin(k * 0.37) * std::cos(k * 0.05);
+            cpu.values.push_back(k % 50 == 0 ? 20 : k % 50 == 25 ? 80 : wave);
+            // Gaps: a temperature channel that fails now and then.
+            temperature.values.push_back(k % 13 == 0 ? std::nullopt
+                                                     : std::optional<double>(k % 50 == 10 ? 20 : k % 50 == 35 ? 80 : wave + 8));
+        }
+        return std::make_pair(x, std::vector<TrendSeries>{cpu, temperature});
+    };
+    chart.setConfig(sliding);
+    chart.resize(901, 200);  // a plot 900 points wide
+    ASSERT_DOUBLE_EQ(chart.plotRect().width(), 900);
+    int newest = 2000;
+    auto [x, series] = window(newest);
+    chart.setData(x, series, 2.0 * newest - 1800);
+    rendered();
+    EXPECT_EQ(chart.lastSeriesDrawing(), TrendChartView::SeriesDrawing::whole);
+    for (int step = 1; step <= 6; ++step) {
+        newest += step % 3 == 0 ? 2 : 1;  // a missed sample now and then: two pixels
+        std::tie(x, series) = window(newest);
+        chart.setData(x, series, 2.0 * newest - 1800);
+        const QImage appended = rendered();
+        EXPECT_EQ(chart.lastSeriesDrawing(), TrendChartView::SeriesDrawing::appended) << step;
+        TrendChartView whole;
+        whole.setConfig(sliding);
+        whole.resize(chart.size());
+        whole.setData(x, series, 2.0 * newest - 1800);
+        QImage expected(whole.size(), QImage::Format_ARGB32);
+        expected.fill(Qt::white);
+        whole.render(&expected);
+        int differing = 0;
+        for (int py = 0; py < expected.height(); ++py) {
+            for (int px = 0; px < expected.width(); ++px) {
+                if (appended.pixel(px, py) != expected.pixel(px, py)) ++differing;
+            }
+        }
+        EXPECT_EQ(differing, 0) << step;
+    }
+    // A new highest value changes the fills' gradient: everything is drawn anew.
+    series[0].values.back() = 95;
+    chart.setData(x, series, 2.0 * newest - 1800 + 2);
+    rendered();
+    EXPECT_EQ(chart.lastSeriesDrawing(), TrendChartView::SeriesDrawing::whole);
+    // Without an origin nothing is known of where the points were: drawn whole too.
+    chart.setData(x, series);
+    rendered();
+    EXPECT_EQ(chart.lastSeriesDrawing(), TrendChartView::SeriesDrawing::whole);
 }
 
 TEST_F(TrendChartViewTest, SeriesAreUpdatedInPlaceByID) {

@@ -55,6 +55,16 @@ TEST(MetricSampleHistory, StartsEmptyWithAnHourByDefault) {
     EXPECT_EQ(history.duration(), Seconds(3600));
 }
 
+TEST(MetricSampleHistory, EachHeldSampleKeepsItsRunningNumber) {
+    MetricSampleHistory history{Seconds(10)};
+    EXPECT_EQ(history.firstSequence(), 0u);
+    for (double t : {1.0, 2.0, 3.0}) history.append(sampleAt(t));
+    EXPECT_EQ(history.firstSequence(), 0u);
+    history.append(sampleAt(12.5));  // drops 1 and 2: the sample at 3 s is the third appended
+    EXPECT_EQ(timestamps(history), (std::vector<double>{3, 12.5}));
+    EXPECT_EQ(history.firstSequence(), 2u);
+}
+
 TEST(MetricSampleHistory, CopiesAreIndependent) {
     MetricSampleHistory history{Seconds(10)};
     history.append(sampleAt(1));

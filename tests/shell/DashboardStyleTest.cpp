@@ -133,7 +133,34 @@ TEST(DashboardPrimaryButton, FillsTheWidthAndDimsWhilePressed) {
     EXPECT_EQ(button->grab().toImage().pixelColor(inside), released);
 }
 
-// Both buttons of the shared style: a click leaves the look as it was; Tab shows
+// The small forms: the destructive one filled with the danger colour, dimmed while
+// pressed and faded while disabled; the secondary one bordered on the card colour.
+TEST(DashboardButton, SmallFormsFillDimAndFade) {
+    testing::testApplication();
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* secondary = new DashboardButton(DashboardButtonForm::secondary, QStringLiteral("打开终端"));
+    auto* destructive = new DashboardButton(DashboardButtonForm::destructive, QStringLiteral("结束主要进程"));
+    column->addWidget(secondary);
+    column->addWidget(destructive);
+    window.resize(300, 120);
+    window.show();
+    const QPoint inside(8, destructive->height() / 2);
+    EXPECT_EQ(destructive->grab().toImage().pixelColor(inside), DashboardPalette::danger.color());
+    destructive->setDown(true);
+    const QColor pressed = destructive->grab().toImage().pixelColor(inside);
+    destructive->setDown(false);
+    EXPECT_NE(pressed, DashboardPalette::danger.color());
+    destructive->setEnabled(false);
+    const QColor disabled = destructive->grab().toImage().pixelColor(inside);
+    EXPECT_NE(disabled, DashboardPalette::danger.color());
+    EXPECT_NE(disabled, pressed) << "fainter than a pressed button";
+    EXPECT_EQ(secondary->grab().toImage().pixelColor(inside), DashboardPalette::cardBackground.color());
+    EXPECT_EQ(secondary->grab().toImage().pixelColor(secondary->width() / 2, 0), DashboardPalette::border.color());
+    EXPECT_GE(secondary->height(), QFontMetrics(secondary->font()).height() + 8);
+}
+
+// The buttons of the shared style: a click leaves the look as it was; Tab shows
 // where the keyboard is.
 TEST(DashboardButtons, FocusRingOnlyForKeyboardFocus) {
     testing::testApplication();
@@ -141,18 +168,23 @@ TEST(DashboardButtons, FocusRingOnlyForKeyboardFocus) {
     auto* column = new QVBoxLayout(&window);
     auto* other = new DashboardPrimaryButton(QStringLiteral("A"));
     auto* primary = new DashboardPrimaryButton(QStringLiteral("查看实时诊断"));
+    auto* secondary = new DashboardButton(DashboardButtonForm::secondary, QStringLiteral("打开终端"));
+    auto* destructive = new DashboardButton(DashboardButtonForm::destructive, QStringLiteral("结束主要进程"));
     auto* monitoring = new MonitoringStatusButton;
     monitoring->setLayoutMetrics(DashboardLayoutMetrics::defaultValue());
     column->addWidget(other);
     column->addWidget(primary);
+    column->addWidget(secondary);
+    column->addWidget(destructive);
     column->addWidget(monitoring);
-    window.resize(300, 160);
+    window.resize(300, 220);
     window.show();
     window.activateWindow();
     QApplication::setActiveWindow(&window);
     QCoreApplication::processEvents();
 
-    for (QAbstractButton* button : {static_cast<QAbstractButton*>(primary), static_cast<QAbstractButton*>(monitoring)}) {
+    for (QAbstractButton* button : {static_cast<QAbstractButton*>(primary), static_cast<QAbstractButton*>(secondary),
+                                    static_cast<QAbstractButton*>(destructive), static_cast<QAbstractButton*>(monitoring)}) {
         SCOPED_TRACE(button->metaObject()->className());
         other->setFocus(Qt::MouseFocusReason);
         const QImage plain = button->grab().toImage();

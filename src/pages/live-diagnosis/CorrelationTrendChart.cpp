@@ -96,9 +96,9 @@ CorrelationTrendChart::CorrelationTrendChart(QWidget* parent) : TrendChartView(p
     setMinimumSize(0, 0);
 }
 
-void CorrelationTrendChart::setPoints(const std::vector<HeatTrendPoint>& points) {
-    const HeatTrendSeriesValues values = heatTrendSeriesValues(points);
-    setData(values.x, correlationChartSeries(values));
+void CorrelationTrendChart::setPoints(const std::vector<HeatTrendPoint>& points, std::optional<double> origin) {
+    const HeatTrendSeriesValues values = heatTrendSeriesValues(points, origin);
+    setData(values.x, correlationChartSeries(values), values.origin);
 }
 
 }  // namespace quelvara

@@ -41,8 +41,8 @@ class CorrelationTrendChart : public TrendChartView {
     Q_OBJECT
 public:
     explicit CorrelationTrendChart(QWidget* parent = nullptr);
-    // Takes the store's points of the window.
-    void setPoints(const std::vector<HeatTrendPoint>& points);
+    // Takes the store's points of the window and where the window starts.
+    void setPoints(const std::vector<HeatTrendPoint>& points, std::optional<double> origin = std::nullopt);
 };
 
 }  // namespace quelvara

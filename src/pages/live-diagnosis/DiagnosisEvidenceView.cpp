@@ -160,7 +160,8 @@ void DiagnosisEvidenceView::applyLayout() {
 void DiagnosisEvidenceView::refresh() {
     const auto rows = evidenceScopeRows(store_);
     for (std::size_t i = 0; i < rows.size(); ++i) rows_[i]->setRow(rows[i]);
-    chart_->setPoints(store_.trendSamples(seconds(store_.selectedTimeRange())));
+    const double window = seconds(store_.selectedTimeRange());
+    chart_->setPoints(store_.trendSamples(window), trendWindowOrigin(store_.latestSystemSample(), window));
 }
 
 }  // namespace quelvara

@@ -7,6 +7,7 @@
 #include "diagnosis/TextOrder.h"
 #include "services/Localization.h"
 #include "services/NumberText.h"
+#include "shell/common/DashboardText.h"
 
 namespace quelvara {
 
@@ -195,6 +196,40 @@ std::string sourceRowAccessibilityLabel(const DashboardTask& task) {
     return localizedFormat("负载来源 %@，主要进程 %@，PID %d，主要进程 CPU %d%%，来源合计 %d%%",
                            {task.application, task.targetProcess.name, std::int64_t{task.targetProcess.pid},
                             roundedCPU(task.targetProcess.cpu), roundedCPU(task.cpu)});
+}
+
+RowLayout sourceRowLayout(double typographyScale) {
+    return RowLayout{
+        .columns = {RowColumn{.minimumWidth = 130, .title = {12, QFont::Medium}, .detail = RowFont{9}},
+                    RowColumn{.width = 54, .alignment = Qt::AlignRight, .title = {11, QFont::DemiBold}},
+                    RowColumn{.width = 48, .alignment = Qt::AlignRight, .title = {11}}},
+        .leadingPadding = 10,
+        .trailingPadding = 8,
+        .minimumHeight = 48,
+        .textPadding = 12,
+        .gap = 4,
+        .typographyScale = typographyScale,
+        .slideMilliseconds = 250};
+}
+
+SourceRowTexts sourceRowTexts(const DashboardTask& task) {
+    return {displaySafe(toQString(task.application)), displaySafe(toQString(sourceRowSubtitle(task))),
+            toQString(cpuPercentText(task.targetProcess.cpu)), toQString(cpuPercentText(task.cpu)),
+            displaySafe(toQString(sourceRowAccessibilityLabel(task)))};
+}
+
+DashboardRow sourceRow(const std::string& taskID, const SourceRowTexts& texts, std::size_t position, bool selected) {
+    const SRGBColor figure = sourceRowFigureColor(selected);
+    DashboardRow row;
+    row.id = taskID;
+    row.content.cells = {
+        RowCell::lines(texts.application, DashboardPalette::primaryText, texts.subtitle, DashboardPalette::tertiaryText),
+        RowCell::of(texts.mainCPU, figure), RowCell::of(texts.totalCPU, figure)};
+    if (const auto fill = sourceRowFill(selected, position)) row.content.fill = RowTint{*fill, 1};
+    row.name = toQString(sourceRowIdentifier(taskID));
+    row.accessibleName = texts.accessibleName;
+    row.accessibleValue = toQString(selectionValueText(selected));
+    return row;
 }
 
 std::optional<SRGBColor> sourceRowFill(bool selected, std::size_t position) {

@@ -10,6 +10,7 @@
 #include "diagnosis/DashboardTask.h"
 #include "shell/common/DashboardLayoutMetrics.h"
 #include "shell/common/DashboardPalette.h"
+#include "shell/common/DashboardRow.h"
 
 // What the live-diagnosis page shows, as plain functions of the store's values:
 // the source list (header, filter, rows, empty state, notice, status line) and
@@ -72,6 +73,19 @@ std::string sourceRowAccessibilityLabel(const DashboardTask& task);
 std::optional<SRGBColor> sourceRowFill(bool selected, std::size_t position);
 SRGBColor sourceRowFigureColor(bool selected);
 std::string sourceRowIdentifier(const std::string& taskID);
+// The rows' columns (name, main-process CPU, source CPU) at a typography scale;
+// a new order slides the rows over a quarter second.
+RowLayout sourceRowLayout(double typographyScale);
+// The texts of a source's row; a list makes them again only when they change.
+struct SourceRowTexts {
+    QString application;
+    QString subtitle;
+    QString mainCPU;
+    QString totalCPU;
+    QString accessibleName;
+};
+SourceRowTexts sourceRowTexts(const DashboardTask& task);
+DashboardRow sourceRow(const std::string& taskID, const SourceRowTexts& texts, std::size_t position, bool selected);
 
 // Workspace.
 // Short or compact windows scroll the workspace (with a minimum height of 700).

@@ -1,7 +1,11 @@
 #include "pages/live-diagnosis/ProcessCompositionPresentation.h"
 
+#include <cmath>
+
 #include "pages/live-diagnosis/LiveDiagnosisPresentation.h"
 #include "services/Localization.h"
+#include "services/UnitFormatters.h"
+#include "shell/common/DashboardText.h"
 
 namespace quelvara {
 
@@ -67,6 +71,100 @@ std::optional<RowTint> nodeRowOutline(bool selected) {
 NodeBadge nodeBadge(const DashboardProcessNode& node, int depth) {
     if (node.isTarget) return NodeBadge::mainLoad;
     return depth == 0 ? NodeBadge::relatedRoot : NodeBadge::none;
+}
+
+RowLayout processTreeRowLayout(double typographyScale) {
+    const auto figure = [](double width, Qt::Alignment alignment, QFont::Weight weight = QFont::Normal) {
+        return RowColumn{.width = width, .alignment = alignment, .title = {11, weight}};
+    };
+    return RowLayout{.columns = {RowColumn{.title = {12, QFont::Medium}, .detail = RowFont{10}}, figure(54, Qt::AlignLeft),
+                                 figure(54, Qt::AlignRight), figure(78, Qt::AlignRight),
+                                 figure(62, Qt::AlignRight, QFont::DemiBold)},
+                     .leadingPadding = 10,
+                     .trailingPadding = 10,
+                     .columnSpacing = 8,
+                     .minimumHeight = 44,
+                     .textPadding = 8,
+                     .gap = 3,
+                     .rule = RowTint{DashboardPalette::border, 0.7},
+                     .indent = 16,
+                     .disclosureWidth = 14,
+                     .disclosureHeight = 28,
+                     .typographyScale = typographyScale};
+}
+
+std::vector<std::string> processTreeColumnTitles() {
+    return {localized("进程 / 安全命令"), "PID", "CPU", localized("内存"), localized("资源影响")};
+}
+
+DashboardRow processTreeRow(const VisibleProcessRow& visible, bool selected, bool expanded) {
+    const DashboardProcessNode& node = *visible.node;
+    RowCell name = RowCell::lines(displaySafe(toQString(node.name)), DashboardPalette::primaryText,
+                                  displaySafe(toQString(nodeDetailText(node))), DashboardPalette::tertiaryText);
+    switch (nodeBadge(node, visible.depth)) {
+        case NodeBadge::mainLoad:
+            name.badge = CapsuleLook{.text = localizedQString("主要负载进程"),
+                                     .foreground = DashboardPalette::danger,
+                                     .fill = DashboardPalette::dangerFill,
+                                     .horizontalPadding = 5,
+                                     .verticalPadding = 2};
+            name.badgeWeight = QFont::DemiBold;
+            break;
+        case NodeBadge::relatedRoot:
+            // Plain text in the accent colour, without a background.
+            name.badge = CapsuleLook{.text = localizedQString("关联根"),
+                                     .foreground = DashboardPalette::accent,
+                                     .fillOpacity = 0,
+                                     .horizontalPadding = 0,
+                                     .verticalPadding = 0};
+            break;
+        case NodeBadge::none:
+            break;
+    }
+    const QString cpu = toQString(cpuPercentText(node.cpu));
+    DashboardRow row;
+    row.id = node.id;
+    row.content.cells = {std::move(name), RowCell::of(toQString(groupedPIDText(node.pid)), DashboardPalette::secondaryText),
+                         node.isTarget ? RowCell::of(cpu, DashboardPalette::danger, QFont::DemiBold)
+                                       : RowCell::of(cpu, DashboardPalette::secondaryText),
+                         RowCell::of(toQString(node.memory()), DashboardPalette::secondaryText),
+                         RowCell::of(toQString(impactWord(node.energyImpact)), impactColor(node.energyImpact))};
+    row.content.fill = nodeRowFill(selected, node.isTarget);
+    row.content.outline = nodeRowOutline(selected);
+    row.content.depth = visible.depth;
+    row.content.disclosure = node.children.empty() ? RowDisclosure::leaf
+                             : expanded            ? RowDisclosure::expanded
+                                                   : RowDisclosure::collapsed;
+    row.name = toQString(nodeRowIdentifier(node));
+    row.accessibleName = displaySafe(toQString(nodeAccessibilityLabel(node)));
+    row.accessibleValue = toQString(selectionValueText(selected));
+    row.hint = localizedQString(nodeRowAccessibilityHintKey);
+    row.disclosureName = toQString(nodeToggleIdentifier(node));
+    row.disclosureLabel = toQString(nodeToggleAccessibilityLabel(expanded));
+    return row;
+}
+
+}  // namespace quelvara
+
+namespace quelvara {
+
+ProcessTreeRowInputs processTreeRowInputs(const VisibleProcessRow& row, bool selected, bool expanded) {
+    const DashboardProcessNode& node = *row.node;
+    return {node.name,
+            node.command,
+            node.project,
+            node.pid,
+            node.isTarget,
+            node.energyImpact,
+            roundedCPU(node.cpu),
+            std::isfinite(node.cpu),
+            node.residentBytes,
+            node.diskBytesPerSecond,
+            durationTextUnits(node.durationSeconds),
+            row.depth,
+            !node.children.empty(),
+            expanded,
+            selected};
 }
 
 }  // namespace quelvara

@@ -9,33 +9,12 @@
 #include "pages/live-diagnosis/TerminationRecoveryCards.h"
 #include "shell/common/CapsuleBadge.h"
 #include "shell/common/DashboardCard.h"
+#include "shell/common/DashboardPrimaryButton.h"
 #include "shell/common/DashboardText.h"
 #include "shell/common/DashboardWidgetStyle.h"
 #include "shell/common/OneLineLabel.h"
 
 namespace quelvara {
-
-namespace {
-
-QLabel* label(const QString& text, const SRGBColor& color, QWidget* parent) {
-    QLabel* made = plainLabel(text, parent);
-    setTextColor(*made, color);
-    return made;
-}
-
-// A bordered-prominent button tinted with the danger colour.
-QString destructiveButtonStyle() {
-    const QColor danger = DashboardPalette::danger.color();
-    return QStringLiteral(
-               "QPushButton { color: white; background: %1; border: none; border-radius: 6px; padding: 4px 10px; }"
-               "QPushButton:pressed { background: %2; }"
-               "QPushButton:disabled { color: rgba(255,255,255,0.85); background: %3; }"
-               "QPushButton:focus { outline: none; border: 2px solid %4; }")
-        .arg(danger.name(), danger.darker(115).name(), DashboardPalette::danger.color(0.38).name(QColor::HexArgb),
-             DashboardPalette::accent.color(0.6).name(QColor::HexArgb));
-}
-
-}  // namespace
 
 ProcessOperationPanel::ProcessOperationPanel(const DashboardLayoutMetrics& layout, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("processOperationPanel"));
@@ -44,9 +23,9 @@ ProcessOperationPanel::ProcessOperationPanel(const DashboardLayoutMetrics& layou
     panel->setSpacing(6);
 
     auto* header = new QHBoxLayout;
-    QLabel* title = label(localizedQString("进程操作"), DashboardPalette::primaryText, this);
+    QLabel* title = plainLabel(localizedQString("进程操作"), DashboardPalette::primaryText, this);
     fonts_.add(title, 13, QFont::DemiBold);
-    impactHeader_ = label(QString(), DashboardPalette::danger, this);
+    impactHeader_ = plainLabel(QString(), DashboardPalette::danger, this);
     fonts_.add(impactHeader_, 10, QFont::DemiBold);
     header->addWidget(title, 0, Qt::AlignBaseline);
     header->addStretch(1);
@@ -76,32 +55,31 @@ ProcessOperationPanel::ProcessOperationPanel(const DashboardLayoutMetrics& layou
     processCard_->body()->addWidget(counters_);
     panel->addWidget(processCard_);
 
-    QLabel* adviceTitle = label(localizedQString("负载来源建议"), DashboardPalette::secondaryText, this);
+    QLabel* adviceTitle = plainLabel(localizedQString("负载来源建议"), DashboardPalette::secondaryText, this);
     fonts_.add(adviceTitle, 10, QFont::DemiBold);
     panel->addWidget(adviceTitle);
-    recommendation_ = label(QString(), DashboardPalette::accent, this);
+    recommendation_ = plainLabel(QString(), DashboardPalette::accent, this);
     recommendation_->setWordWrap(true);
     fonts_.add(recommendation_, 12, QFont::Medium);
     panel->addWidget(recommendation_);
 
-    QLabel* impactTitle = label(localizedQString("结束影响"), DashboardPalette::secondaryText, this);
+    QLabel* impactTitle = plainLabel(localizedQString("结束影响"), DashboardPalette::secondaryText, this);
     fonts_.add(impactTitle, 10, QFont::DemiBold);
     panel->addWidget(impactTitle);
-    impactText_ = label(QString(), DashboardPalette::secondaryText, this);
+    impactText_ = plainLabel(QString(), DashboardPalette::secondaryText, this);
     impactText_->setWordWrap(true);
     fonts_.add(impactText_, 10);
     panel->addWidget(impactText_);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
-    terminalButton_ = new QPushButton(localizedQString("打开终端"), this);
+    terminalButton_ = new DashboardButton(DashboardButtonForm::secondary, localizedQString("打开终端"), this);
     terminalButton_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     fonts_.add(terminalButton_, 11, QFont::Medium);
     connect(terminalButton_, &QPushButton::clicked, this, &ProcessOperationPanel::openTerminalClicked);
-    endButton_ = new QPushButton(this);
+    endButton_ = new DashboardButton(DashboardButtonForm::destructive, QString(), this);
     endButton_->setObjectName(QStringLiteral("endTaskButton"));
     endButton_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    endButton_->setStyleSheet(destructiveButtonStyle());
     fonts_.add(endButton_, 11, QFont::Medium);
     connect(endButton_, &QPushButton::clicked, this, &ProcessOperationPanel::endClicked);
     buttons->addWidget(terminalButton_, 1);
@@ -120,8 +98,6 @@ ProcessOperationPanel::ProcessOperationPanel(const DashboardLayoutMetrics& layou
 
 void ProcessOperationPanel::setLayoutMetrics(const DashboardLayoutMetrics& layout) {
     fonts_.apply(layout);
-    // The style sheet fixes the end button's font; give it the scaled one again.
-    endButton_->setFont(dashboardFont(layout, 11, QFont::Medium));
     result_->setLayoutMetrics(layout);
     recovery_->setLayoutMetrics(layout);
 }

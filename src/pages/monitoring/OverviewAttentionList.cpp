@@ -1,9 +1,6 @@
 #include "pages/monitoring/OverviewAttentionList.h"
 
-#include <QFocusEvent>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -11,15 +8,11 @@
 
 #include "services/Localization.h"
 #include "services/NumberText.h"
-#include "shell/common/CapsuleBadge.h"
-#include "shell/common/DashboardDivider.h"
 #include "shell/common/DashboardFont.h"
-#include "shell/common/DashboardSymbols.h"
+#include "shell/common/DashboardRowList.h"
 #include "shell/common/DashboardText.h"
 #include "shell/common/DashboardWidgetStyle.h"
 #include "shell/common/EmptyStateView.h"
-#include "shell/common/KeyedWidgetColumn.h"
-#include "shell/common/OneLineLabel.h"
 
 namespace quelvara {
 
@@ -49,8 +42,6 @@ std::vector<OverviewAttentionRow> overviewAttentionRows(const std::vector<Dashbo
 
 namespace {
 
-constexpr int kRowHeight = 62;
-
 QLabel* listTitle(std::string_view key, QWidget* parent) {
     QLabel* title = plainLabel(localizedQString(key), 18, QFont::DemiBold, DashboardPalette::primaryText, parent);
     title->setFixedHeight(34);
@@ -72,75 +63,32 @@ QWidget* overviewListEmptyState(const QString& text, QWidget* parent) {
     return empty;
 }
 
-OverviewAttentionRowButton::OverviewAttentionRowButton(QWidget* parent) : QAbstractButton(parent) {
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
-    setFixedHeight(kRowHeight + 1);
-
-    name_ = new OneLineLabel(this);
-    name_->setFont(systemFont(14, QFont::Medium));
-    setTextColor(*name_, DashboardPalette::primaryText);
-    pidLine_ = plainLabel(QString(), 12, QFont::Normal, DashboardPalette::secondaryText, this);
-    badge_ = new CapsuleBadge(this);
-    cpu_ = plainLabel(QString(), 15, QFont::DemiBold, DashboardPalette::primaryText, this);
-
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(4);
-    texts->addWidget(name_);
-    texts->addWidget(pidLine_);
-    auto* content = new QHBoxLayout;
-    content->setContentsMargins(0, 0, 0, 0);
-    content->setSpacing(8);
-    content->addLayout(texts, 1);
-    content->setAlignment(texts, Qt::AlignVCenter);
-    content->addWidget(badge_, 0, Qt::AlignVCenter);
-    content->addWidget(cpu_, 0, Qt::AlignVCenter);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addLayout(content, 1);
-    column->addWidget(new DashboardDivider(Qt::Horizontal, this));
-    // The row takes every click, the spacer's empty space included.
-    for (QWidget* child : findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
+RowLayout attentionRowLayout() {
+    return RowLayout{.columns = {RowColumn{.title = {14, QFont::Medium}, .detail = RowFont{12}},
+                                 RowColumn{.width = RowColumn::kFit, .badge = {11, QFont::Medium}},
+                                 RowColumn{.width = RowColumn::kFit, .alignment = Qt::AlignRight, .title = {15, QFont::DemiBold}}},
+                     .columnSpacing = 8,
+                     .minimumHeight = kAttentionRowHeight,
+                     .lineSpacing = 4,
+                     .rule = RowTint{DashboardPalette::border, 1},
+                     .ruleBelow = true};
 }
 
-void OverviewAttentionRowButton::setRow(const OverviewAttentionRow& row) {
-    if (shown_ && row == row_) return;
-    row_ = row;
-    shown_ = true;
-    setObjectName(QStringLiteral("overviewAttentionRow-") + toQString(row.taskID));
+DashboardRow attentionListRow(const OverviewAttentionRow& row) {
     // The process name and the application come from processes: plain and made safe.
     const QString name = displaySafe(toQString(row.processName));
     const QString pidLine = displaySafe(toQString(row.pidLine));
-    name_->setText(name);
-    pidLine_->setText(pidLine);
-    badge_->setBadge(toQString(row.impact.word), row.impact.text, row.impact.fill);
-    cpu_->setText(toQString(row.cpuText));
-    setAccessibleName(name + QLatin1Char(' ') + pidLine);
-    setAccessibleDescription(toQString(row.impact.word) + QLatin1Char(' ') + toQString(row.cpuText));
-}
-
-QString OverviewAttentionRowButton::pidLineText() const { return pidLine_->text(); }
-QString OverviewAttentionRowButton::cpuText() const { return cpu_->text(); }
-
-void OverviewAttentionRowButton::focusInEvent(QFocusEvent* event) {
-    keyboardFocus_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    QAbstractButton::focusInEvent(event);
-}
-
-void OverviewAttentionRowButton::focusOutEvent(QFocusEvent* event) {
-    keyboardFocus_ = false;
-    QAbstractButton::focusOutEvent(event);
-}
-
-void OverviewAttentionRowButton::paintEvent(QPaintEvent*) {
-    // Plain: no fill and no selected look; only a ring for keyboard focus.
-    if (!keyboardFocus_ || !hasFocus()) return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(DashboardPalette::accent.color(0.6), 2));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -2), 8, 8);
+    const QString word = toQString(row.impact.word);
+    const QString cpu = toQString(row.cpuText);
+    DashboardRow made;
+    made.id = row.taskID;
+    made.content.cells = {RowCell::lines(name, DashboardPalette::primaryText, pidLine, DashboardPalette::secondaryText),
+                          RowCell::badged(CapsuleLook{.text = word, .foreground = row.impact.text, .fill = row.impact.fill}),
+                          RowCell::of(cpu, DashboardPalette::primaryText)};
+    made.name = QStringLiteral("overviewAttentionRow-") + toQString(row.taskID);
+    made.accessibleName = name + QLatin1Char(' ') + pidLine;
+    made.accessibleValue = word + QLatin1Char(' ') + cpu;
+    return made;
 }
 
 OverviewAttentionList::OverviewAttentionList(QWidget* parent) : QWidget(parent) {
@@ -149,37 +97,34 @@ OverviewAttentionList::OverviewAttentionList(QWidget* parent) : QWidget(parent) 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(listTitle("需要关注", this));
+    rows_ = new DashboardRowList(this);
+    rows_->setObjectName(QStringLiteral("overviewAttentionRows"));
+    rows_->setRowLayout(attentionRowLayout());
+    rows_->setFitsRows(true);
+    rows_->setFocusPolicy(Qt::TabFocus);
+    connect(rows_, &DashboardRowList::rowActivated, this,
+            [this](const std::string& taskID) { emit taskSelected(toQString(taskID)); });
+    column->addWidget(rows_);
     empty_ = overviewListEmptyState(localizedQString("当前没有持续高负载进程"), this);
     column->addWidget(empty_);
     column->addStretch(1);
-    rows_ = std::make_unique<KeyedWidgetColumn<OverviewAttentionRowButton>>(column, 1);
 }
 
 OverviewAttentionList::~OverviewAttentionList() = default;
 
 void OverviewAttentionList::setRows(const std::vector<OverviewAttentionRow>& rows) {
-    std::vector<std::string> ids;
-    ids.reserve(rows.size());
-    for (const auto& row : rows) ids.push_back(row.taskID);
-    rows_->sync(
-        ids,
-        [this](const std::string&) {
-            auto* button = new OverviewAttentionRowButton(this);
-            connect(button, &QAbstractButton::clicked, this,
-                    [this, button] { emit taskSelected(toQString(button->row().taskID)); });
-            return button;
-        },
-        [&rows](OverviewAttentionRowButton* button, std::size_t index) {
-            button->setRow(rows[index]);
-            button->show();
-        });
+    std::vector<DashboardRow> shown;
+    shown.reserve(rows.size());
+    for (const OverviewAttentionRow& row : rows) {
+        const auto same = std::find(shown_.begin(), shown_.end(), row);
+        shown.push_back(same != shown_.end() ? DashboardRow::kept(row.taskID) : attentionListRow(row));
+    }
+    rows_->setRows(std::move(shown));
+    shown_ = rows;
+    rows_->setVisible(!rows.empty());
     empty_->setVisible(rows.empty());
 }
 
-OverviewAttentionRowButton* OverviewAttentionList::rowButton(const std::string& taskID) const {
-    return rows_->widget(taskID);
-}
-
-std::size_t OverviewAttentionList::rowCount() const { return rows_->size(); }
+std::size_t OverviewAttentionList::rowCount() const { return rows_->ids().size(); }
 
 }  // namespace quelvara

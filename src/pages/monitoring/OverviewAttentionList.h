@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QAbstractButton>
 #include <QWidget>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,15 +8,11 @@
 
 #include "diagnosis/DashboardTask.h"
 #include "shell/common/DashboardPalette.h"
-
-class QLabel;
+#include "shell/common/DashboardRow.h"
 
 namespace quelvara {
 
-class CapsuleBadge;
-class OneLineLabel;
-template <class RowWidget>
-class KeyedWidgetColumn;
+class DashboardRowList;
 
 // How many rows each of the overview's two lists shows at most.
 inline constexpr std::size_t kOverviewListRowLimit = 3;
@@ -49,32 +43,11 @@ std::vector<OverviewAttentionRow> overviewAttentionRows(const std::vector<Dashbo
 // The check mark and text a list shows when it has nothing to show.
 QWidget* overviewListEmptyState(const QString& text, QWidget* parent);
 
-// One attention row with its divider; the whole rectangle is the button.
-class OverviewAttentionRowButton : public QAbstractButton {
-    Q_OBJECT
-public:
-    explicit OverviewAttentionRowButton(QWidget* parent = nullptr);
-    void setRow(const OverviewAttentionRow& row);
-    const OverviewAttentionRow& row() const { return row_; }
-
-    QString pidLineText() const;
-    QString cpuText() const;
-    CapsuleBadge* badge() const { return badge_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-
-private:
-    OverviewAttentionRow row_;
-    bool shown_ = false;
-    bool keyboardFocus_ = false;
-    OneLineLabel* name_;
-    QLabel* pidLine_;
-    CapsuleBadge* badge_;
-    QLabel* cpu_;
-};
+// The rows' columns (the two texts, the badge, the processor load) and the row
+// the list shows for one task: 62 points and its divider, never marked selected.
+RowLayout attentionRowLayout();
+DashboardRow attentionListRow(const OverviewAttentionRow& row);
+inline constexpr int kAttentionRowHeight = 62;
 
 // "需要关注": the first three live tasks; a click on a row asks for that task.
 class OverviewAttentionList : public QWidget {
@@ -84,7 +57,7 @@ public:
     ~OverviewAttentionList() override;
     void setRows(const std::vector<OverviewAttentionRow>& rows);
 
-    OverviewAttentionRowButton* rowButton(const std::string& taskID) const;
+    DashboardRowList* rows() const { return rows_; }
     std::size_t rowCount() const;
     QWidget* emptyState() const { return empty_; }
 
@@ -92,7 +65,8 @@ signals:
     void taskSelected(const QString& taskID);
 
 private:
-    std::unique_ptr<KeyedWidgetColumn<OverviewAttentionRowButton>> rows_;
+    DashboardRowList* rows_;
+    std::vector<OverviewAttentionRow> shown_;
     QWidget* empty_;
 };
 

@@ -83,7 +83,7 @@ void OverviewDashboardView::storeChanged(StoreChanges changes) {
         const std::vector<HeatTrendPoint> points = store.trendSamples(kOverviewTrendWindowSeconds);
         const auto& latest = store.latestSystemSample();
         strip_->setCards(overviewMetricCards(latest ? &*latest : nullptr, points, store.batteryOrDiskMetric()));
-        trend_->setPoints(points);
+        trend_->setPoints(points, trendWindowOrigin(latest, kOverviewTrendWindowSeconds));
     }
     if (changes.contains(StoreProperty::liveTasks)) attention_->setRows(overviewAttentionRows(store.liveTasks()));
     if (changes.contains(StoreProperty::incidents)) {

@@ -113,9 +113,9 @@ OverviewSystemTrend::OverviewSystemTrend(QWidget* parent) : QWidget(parent) {
     column->addWidget(chart_, 1);
 }
 
-void OverviewSystemTrend::setPoints(const std::vector<HeatTrendPoint>& points) {
-    const HeatTrendSeriesValues values = heatTrendSeriesValues(points);
-    chart_->setData(values.x, overviewTrendSeries(values));
+void OverviewSystemTrend::setPoints(const std::vector<HeatTrendPoint>& points, std::optional<double> origin) {
+    const HeatTrendSeriesValues values = heatTrendSeriesValues(points, origin);
+    chart_->setData(values.x, overviewTrendSeries(values), values.origin);
 }
 
 }  // namespace quelvara

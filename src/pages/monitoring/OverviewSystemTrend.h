@@ -38,8 +38,8 @@ class OverviewSystemTrend : public QWidget {
     Q_OBJECT
 public:
     explicit OverviewSystemTrend(QWidget* parent = nullptr);
-    // Takes the store's points of the last 1800 seconds.
-    void setPoints(const std::vector<HeatTrendPoint>& points);
+    // Takes the store's points of the last 1800 seconds and where that window starts.
+    void setPoints(const std::vector<HeatTrendPoint>& points, std::optional<double> origin = std::nullopt);
     TrendChartView* chart() const { return chart_; }
 
 private:

@@ -34,10 +34,15 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
-QLabel* plainLabel(const QString& text, double points, QFont::Weight weight, const SRGBColor& color, QWidget* parent) {
+QLabel* plainLabel(const QString& text, const SRGBColor& color, QWidget* parent) {
     QLabel* label = plainLabel(text, parent);
-    label->setFont(systemFont(points, weight));
     setTextColor(*label, color);
+    return label;
+}
+
+QLabel* plainLabel(const QString& text, double points, QFont::Weight weight, const SRGBColor& color, QWidget* parent) {
+    QLabel* label = plainLabel(text, color, parent);
+    label->setFont(systemFont(points, weight));
     return label;
 }
 

@@ -31,6 +31,8 @@ QString displaySafe(const QString& processText);
 
 // The label every page uses: plain text always (never rich text), no wrapping.
 QLabel* plainLabel(const QString& text, QWidget* parent = nullptr);
+// The same in a colour; the caller gives its font (a scaled one, say).
+QLabel* plainLabel(const QString& text, const SRGBColor& color, QWidget* parent = nullptr);
 // The same in the system font at a fixed size, weight and colour.
 QLabel* plainLabel(const QString& text, double points, QFont::Weight weight, const SRGBColor& color,
                    QWidget* parent = nullptr);

@@ -12,8 +12,14 @@ std::optional<double> finiteOrAbsent(const std::optional<double>& value) {
 
 }  // namespace
 
-HeatTrendSeriesValues heatTrendSeriesValues(const std::vector<HeatTrendPoint>& points) {
+std::optional<double> trendWindowOrigin(const std::optional<SystemMetricSample>& newest, double windowSeconds) {
+    if (!newest) return std::nullopt;
+    return secondsSince1970(newest->timestamp) - windowSeconds;
+}
+
+HeatTrendSeriesValues heatTrendSeriesValues(const std::vector<HeatTrendPoint>& points, std::optional<double> origin) {
     HeatTrendSeriesValues values;
+    values.origin = origin;
     values.x.reserve(points.size());
     values.cpu.reserve(points.size());
     values.temperature.reserve(points.size());

@@ -8,6 +8,7 @@ namespace quelvara {
 
 struct KeyedItemModel::Node {
     std::string id;
+    QString name;
     std::vector<KeyedCell> cells;
     std::vector<std::unique_ptr<Node>> children;
     Node* parent = nullptr;
@@ -45,7 +46,8 @@ void KeyedItemModel::syncChildren(Node* parent, std::vector<KeyedRow>& rows) {
                                       [](const KeyedRow& row, const auto& child) { return row.id == child->id; });
     if (sameOrder) {
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            updateCells(children[i].get(), rows[i].cells);
+            if (rows[i].keeps) continue;
+            updateCells(children[i].get(), rows[i]);
             syncChildren(children[i].get(), rows[i].children);
         }
         return;
@@ -102,6 +104,7 @@ void KeyedItemModel::syncChildren(Node* parent, std::vector<KeyedRow>& rows) {
         for (std::size_t k = i; k < end; ++k) {
             auto node = std::make_unique<Node>();
             node->id = rows[k].id;
+            node->name = rows[k].name;
             node->parent = parent;
             node->cells = rows[k].cells;
             node->cells.resize(static_cast<std::size_t>(columns_));
@@ -116,16 +119,22 @@ void KeyedItemModel::syncChildren(Node* parent, std::vector<KeyedRow>& rows) {
 
     // 3. Changed cells, then each row's own children.
     for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].keeps) continue;
         Node* node = children[i].get();
-        updateCells(node, rows[i].cells);
+        updateCells(node, rows[i]);
         syncChildren(node, rows[i].children);
     }
 }
 
-void KeyedItemModel::updateCells(Node* node, std::vector<KeyedCell>& cells) {
+void KeyedItemModel::updateCells(Node* node, KeyedRow& row) {
+    std::vector<KeyedCell>& cells = row.cells;
     cells.resize(static_cast<std::size_t>(columns_));
     int first = -1;
     int last = -1;
+    if (!sameText(node->name, row.name)) {
+        node->name = std::move(row.name);
+        first = last = 0;
+    }
     for (int column = 0; column < columns_; ++column) {
         auto& current = node->cells[static_cast<std::size_t>(column)];
         auto& next = cells[static_cast<std::size_t>(column)];
@@ -151,6 +160,18 @@ QModelIndex KeyedItemModel::indexForId(const std::string& id, int column) const 
     const auto found = byId_.find(id);
     if (found == byId_.end() || column < 0 || column >= columns_) return {};
     return indexOf(found->second, column);
+}
+
+QModelIndex KeyedItemModel::indexForName(const QString& name) const {
+    // Depth first: the lists that look rows up by name are short or searched rarely.
+    std::vector<Node*> pending{root_.get()};
+    while (!pending.empty()) {
+        Node* node = pending.back();
+        pending.pop_back();
+        if (node != root_.get() && node->name == name) return indexOf(node);
+        for (auto it = node->children.rbegin(); it != node->children.rend(); ++it) pending.push_back(it->get());
+    }
+    return {};
 }
 
 std::string KeyedItemModel::idAt(const QModelIndex& index) const {
@@ -193,6 +214,14 @@ QVariant KeyedItemModel::data(const QModelIndex& index, int role) const {
             return cell->color ? QVariant(cell->color->color()) : QVariant();
         case Qt::AccessibleTextRole:
             return cell->accessibleText.isEmpty() ? cell->text : cell->accessibleText;
+        case Qt::AccessibleDescriptionRole:
+            return cell->accessibleDescription;
+        case Qt::WhatsThisRole:
+            return cell->hint.isEmpty() ? QVariant() : QVariant(cell->hint);
+        case LookRole:
+            return cell->look;
+        case NameRole:
+            return nodeAt(index)->name;
         case ValueRole:
             return cell->value;
         case SymbolRole:
@@ -216,6 +245,8 @@ QHash<int, QByteArray> KeyedItemModel::roleNames() const {
     names[ValueRole] = "value";
     names[SymbolRole] = "symbol";
     names[IdRole] = "id";
+    names[NameRole] = "name";
+    names[LookRole] = "look";
     return names;
 }
 

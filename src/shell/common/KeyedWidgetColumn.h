@@ -1,9 +1,6 @@
 #pragma once
 
 #include <QBoxLayout>
-#include <QEasingCurve>
-#include <QPoint>
-#include <QPropertyAnimation>
 #include <QWidget>
 #include <cstddef>
 #include <functional>
@@ -18,8 +15,8 @@ namespace quelvara {
 // of ids that stay are kept and only updated, a new order moves the widgets, and
 // widgets of vanished ids are deleted (later, so a row may be the caller).
 // The rows sit in the layout from `firstIndex` on; items before them (a header)
-// and after them (a stretch) are left alone. With setAnimated(true) a row that
-// changes place slides there over 0.25 s.
+// and after them (a stretch) are left alone. For the few rows of a card; a list
+// that can grow long is a DashboardRowList.
 template <class RowWidget>
 class KeyedWidgetColumn {
 public:
@@ -30,11 +27,6 @@ public:
     KeyedWidgetColumn(const KeyedWidgetColumn&) = delete;
     KeyedWidgetColumn& operator=(const KeyedWidgetColumn&) = delete;
 
-    static constexpr int kMoveMilliseconds = 250;
-
-    void setAnimated(bool animated) { animated_ = animated; }
-    bool isAnimated() const { return animated_; }
-
     void sync(const std::vector<std::string>& ids, const Make& make, const Update& update) {
         std::unordered_set<std::string> wanted;
         std::vector<std::string> order;
@@ -42,21 +34,12 @@ public:
         for (const auto& id : ids) {
             if (wanted.insert(id).second) order.push_back(id);  // a repeated id counts once
         }
-        // Where the kept rows stand before a new sequence: a row that changes place
-        // because others left or arrived slides too, not only one that was moved.
-        std::vector<std::pair<RowWidget*, QPoint>> kept;
-        if (animated_ && order != ids_) {
-            for (const auto& [id, row] : rows_) {
-                if (wanted.count(id) && row->isVisible()) kept.emplace_back(row, row->pos());
-            }
-        }
         for (auto it = rows_.begin(); it != rows_.end();) {
             if (wanted.count(it->first)) {
                 ++it;
                 continue;
             }
             QWidget* gone = it->second;
-            slides_.erase(gone);
             layout_->removeWidget(gone);
             gone->hide();
             gone->deleteLater();
@@ -79,24 +62,6 @@ public:
             update(row, i);
         }
         ids_ = std::move(order);
-        if (kept.empty()) return;
-        // Place everything now, then let each row that changed place slide from where it was.
-        layout_->activate();
-        for (const auto& [row, from] : kept) {
-            const QPoint to = row->pos();
-            QPropertyAnimation*& slide = slides_[row];
-            if (slide) slide->stop();  // one still running continues from where the row is
-            if (from == to) continue;
-            if (!slide) {
-                slide = new QPropertyAnimation(row, "pos", row);  // one per row, reused
-                slide->setDuration(kMoveMilliseconds);
-                slide->setEasingCurve(QEasingCurve::OutCubic);
-            }
-            slide->setStartValue(from);
-            slide->setEndValue(to);
-            row->move(from);
-            slide->start();
-        }
     }
 
     RowWidget* widget(const std::string& id) const {
@@ -109,9 +74,7 @@ public:
 private:
     QBoxLayout* layout_;
     int firstIndex_;
-    bool animated_ = false;
     std::unordered_map<std::string, RowWidget*> rows_;
-    std::unordered_map<QWidget*, QPropertyAnimation*> slides_;  // each owned by its row
     std::vector<std::string> ids_;
 };
 

@@ -30,6 +30,35 @@ CurvePoint evaluate(const CurvePoint& p0, const CurvePoint& p1, const CurvePoint
 
 }  // namespace
 
+void appendCatmullRomSpan(const std::vector<CurvePoint>& points, std::size_t span, double alpha, int samples,
+                          double minY, double maxY, std::vector<CurvePoint>& out) {
+    const std::size_t last = points.size() - 1;
+    const CurvePoint& p1 = points[span];
+    const CurvePoint& p2 = points[span + 1];
+    // The ends continue their first and last span straight on.
+    const CurvePoint p0 = span == 0 ? CurvePoint{2 * p1.x - p2.x, 2 * p1.y - p2.y} : points[span - 1];
+    const CurvePoint p3 = span + 1 == last ? CurvePoint{2 * p2.x - p1.x, 2 * p2.y - p1.y} : points[span + 2];
+    const double t0 = 0;
+    const double t1 = t0 + knotStep(p0, p1, alpha);
+    const double t2 = t1 + knotStep(p1, p2, alpha);
+    const double t3 = t2 + knotStep(p2, p3, alpha);
+    const double loX = std::min(p1.x, p2.x);
+    const double hiX = std::max(p1.x, p2.x);
+    samples = std::max(1, samples);
+    double previousX = p1.x;
+    for (int s = 1; s < samples; ++s) {
+        const double t = t1 + (t2 - t1) * static_cast<double>(s) / samples;
+        CurvePoint point = evaluate(p0, p1, p2, p3, t0, t1, t2, t3, t);
+        point.x = std::clamp(point.x, loX, hiX);
+        // Never back against the direction of the span.
+        point.x = p2.x >= p1.x ? std::max(point.x, previousX) : std::min(point.x, previousX);
+        point.y = std::clamp(point.y, minY, maxY);
+        previousX = point.x;
+        out.push_back(point);
+    }
+    out.push_back(p2);  // exactly the given point
+}
+
 std::vector<CurvePoint> catmullRomCurve(const std::vector<CurvePoint>& points, double alpha, int samplesPerSpan) {
     if (points.size() < 2) return points;
     const int samples = std::max(1, samplesPerSpan);
@@ -42,30 +71,7 @@ std::vector<CurvePoint> catmullRomCurve(const std::vector<CurvePoint>& points, d
     std::vector<CurvePoint> result;
     result.reserve((points.size() - 1) * static_cast<std::size_t>(samples) + 1);
     result.push_back(points.front());
-    const std::size_t last = points.size() - 1;
-    for (std::size_t i = 0; i < last; ++i) {
-        const CurvePoint& p1 = points[i];
-        const CurvePoint& p2 = points[i + 1];
-        // The ends continue their first and last span straight on.
-        const CurvePoint p0 = i == 0 ? CurvePoint{2 * p1.x - p2.x, 2 * p1.y - p2.y} : points[i - 1];
-        const CurvePoint p3 = i + 1 == last ? CurvePoint{2 * p2.x - p1.x, 2 * p2.y - p1.y} : points[i + 2];
-        const double t0 = 0;
-        const double t1 = t0 + knotStep(p0, p1, alpha);
-        const double t2 = t1 + knotStep(p1, p2, alpha);
-        const double t3 = t2 + knotStep(p2, p3, alpha);
-        const double loX = std::min(p1.x, p2.x);
-        const double hiX = std::max(p1.x, p2.x);
-        for (int s = 1; s < samples; ++s) {
-            const double t = t1 + (t2 - t1) * static_cast<double>(s) / samples;
-            CurvePoint point = evaluate(p0, p1, p2, p3, t0, t1, t2, t3, t);
-            point.x = std::clamp(point.x, loX, hiX);
-            // Never back against the direction of the span.
-            point.x = p2.x >= p1.x ? std::max(point.x, result.back().x) : std::min(point.x, result.back().x);
-            point.y = std::clamp(point.y, minY, maxY);
-            result.push_back(point);
-        }
-        result.push_back(p2);  // exactly the given point
-    }
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) appendCatmullRomSpan(points, i, alpha, samples, minY, maxY, result);
     return result;
 }
 

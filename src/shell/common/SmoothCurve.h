@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace quelvara {
@@ -18,5 +19,12 @@ struct CurvePoint {
 // the plotted values. One point gives itself; none gives none.
 std::vector<CurvePoint> catmullRomCurve(const std::vector<CurvePoint>& points, double alpha = 0.5,
                                         int samplesPerSpan = 16);
+
+// One span of that curve, from points[span] to points[span + 1], densified with
+// `samples` points and clamped to `minY`…`maxY` (the points' y range): appends
+// them to `out`, whose last point is points[span]. A chart that draws a part of
+// its curve again gets the very points a whole curve has there.
+void appendCatmullRomSpan(const std::vector<CurvePoint>& points, std::size_t span, double alpha, int samples,
+                          double minY, double maxY, std::vector<CurvePoint>& out);
 
 }  // namespace quelvara

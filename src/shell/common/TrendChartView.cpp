@@ -4,10 +4,10 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "shell/common/DashboardFont.h"
 #include "shell/common/DashboardSymbols.h"
-#include "shell/common/SmoothCurve.h"
 
 namespace quelvara {
 
@@ -53,6 +53,53 @@ double fraction(double value, double low, double high) {
     return (value - low) / span;
 }
 
+// Absolute x values closer than this stand for the same sample.
+constexpr double kSameX = 1e-6;
+// The points two calls must share before what is drawn of them is kept.
+constexpr std::size_t kSharedPoints = 5;
+
+// Room around a stretch drawn again: a line's half width, its caps and smoothing.
+double mendMargin(const TrendSeries& series) { return series.lineWidth + 2; }
+
+// Enough samples per span for a smooth look, no more than the pixels can show.
+int samplesFor(const CurvePoint& from, const CurvePoint& to) {
+    return std::clamp(static_cast<int>(std::lround(std::abs(to.x - from.x) / 2)), 1, 16);
+}
+
+// Everything of two series but their values.
+bool sameStyle(const TrendSeries& a, const TrendSeries& b) {
+    TrendSeries plain = a;
+    plain.values = b.values;
+    return plain == b;
+}
+
+std::optional<std::pair<double, double>> rangeOf(const std::vector<std::optional<double>>& values) {
+    std::optional<std::pair<double, double>> range;
+    for (const auto& value : values) {
+        if (!value || !std::isfinite(*value)) continue;
+        if (!range) {
+            range = std::make_pair(*value, *value);
+        } else {
+            range->first = std::min(range->first, *value);
+            range->second = std::max(range->second, *value);
+        }
+    }
+    return range;
+}
+
+// Moves an image's pixels `columns` to the left; the columns that open on the right are clear.
+void moveLeft(QImage& image, int columns) {
+    const int width = image.width();
+    if (columns <= 0) return;
+    const int kept = std::max(0, width - columns);
+    const std::size_t pixel = static_cast<std::size_t>(image.depth() / 8);
+    for (int y = 0; y < image.height(); ++y) {
+        uchar* line = image.scanLine(y);
+        if (kept > 0) std::memmove(line, line + static_cast<std::size_t>(columns) * pixel, static_cast<std::size_t>(kept) * pixel);
+        std::memset(line + static_cast<std::size_t>(kept) * pixel, 0, static_cast<std::size_t>(width - kept) * pixel);
+    }
+}
+
 }  // namespace
 
 TrendChartView::TrendChartView(QWidget* parent) : QWidget(parent) {
@@ -69,22 +116,40 @@ void TrendChartView::setConfig(const TrendChartConfig& config) {
     if (config.labelPoints != config_.labelPoints) setFont(systemFont(config.labelPoints));
     config_ = config;
     frameValid_ = false;
+    dataValid_ = false;
+    pending_.reset();
     invalidate();
 }
 
-void TrendChartView::setData(const std::vector<double>& x, const std::vector<TrendSeries>& series) {
+void TrendChartView::setData(const std::vector<double>& x, const std::vector<TrendSeries>& series,
+                             std::optional<double> origin) {
     // The same data again (a tick that changed nothing drawn) keeps the drawing.
-    if (x == x_ && series.size() == series_.size() &&
+    if (x == x_ && origin == origin_ && series.size() == series_.size() &&
         std::equal(series.begin(), series.end(), series_.begin(),
                    [](const TrendSeries& a, const SeriesState& b) { return a == b.given; })) {
         return;
     }
+    std::vector<double> absolute(x);
+    if (origin) {
+        for (double& value : absolute) value += *origin;
+    }
+    // What is drawn is kept only when it shows the last data (nothing waits to be drawn).
+    std::optional<Mending> mending;
+    if (dataValid_ && !pending_ && origin && origin_) mending = mendingFor(absolute, series, *origin);
+    pending_ = mending;
+    if (!mending) dataValid_ = false;
+
     x_ = x;
+    absolute_ = std::move(absolute);
+    origin_ = origin;
     const bool sameSeries = series.size() == series_.size() &&
                             std::equal(series.begin(), series.end(), series_.begin(),
                                        [](const TrendSeries& a, const SeriesState& b) { return a.id == b.given.id; });
     if (sameSeries) {
-        for (std::size_t i = 0; i < series.size(); ++i) series_[i].given = series[i];
+        for (std::size_t i = 0; i < series.size(); ++i) {
+            series_[i].given = series[i];
+            series_[i].range = rangeOf(series[i].values);
+        }
         invalidate();
         return;
     }
@@ -103,9 +168,65 @@ void TrendChartView::setData(const std::vector<double>& x, const std::vector<Tre
             state.given = given;
             next.push_back(std::move(state));
         }
+        next.back().range = rangeOf(given.values);
     }
     series_ = std::move(next);
     invalidate();
+}
+
+std::optional<TrendChartView::Mending> TrendChartView::mendingFor(const std::vector<double>& absolute,
+                                                                 const std::vector<TrendSeries>& series,
+                                                                 double origin) const {
+    // The same series in the same look over the same value range: what is drawn
+    // of the points both calls share is still right there (the smoothing clamps
+    // to that range, and the fills' gradients span it).
+    if (series.size() != series_.size()) return std::nullopt;
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        // Dashes run on from a line's start, so a dashed line is drawn whole.
+        if (series[i].dashed || !sameStyle(series[i], series_[i].given)) return std::nullopt;
+        if (rangeOf(series[i].values) != series_[i].range) return std::nullopt;
+    }
+    const QRectF plot = plotRect();
+    const double span = config_.xMax - config_.xMin;
+    if (!(plot.width() > 0) || !(span > 0) || !std::isfinite(span)) return std::nullopt;
+
+    // The new points continue the drawn ones: the first is one of them, and from
+    // there the two agree for a while.
+    if (absolute.size() < kSharedPoints || absolute_.size() < kSharedPoints) return std::nullopt;
+    std::size_t first = 0;
+    while (first < absolute_.size() && !(std::abs(absolute_[first] - absolute[0]) < kSameX)) ++first;
+    const auto same = [&](std::size_t drawn, std::size_t given) {
+        if (!(std::abs(absolute_[drawn] - absolute[given]) < kSameX)) return false;
+        for (std::size_t s = 0; s < series.size(); ++s) {
+            const auto& now = series[s].values;
+            const auto& before = series_[s].given.values;
+            const bool hasNow = given < now.size() && now[given].has_value();
+            const bool hadBefore = drawn < before.size() && before[drawn].has_value();
+            if (hasNow != hadBefore || (hasNow && *now[given] != *before[drawn])) return false;
+        }
+        return true;
+    };
+    std::size_t shared = 0;
+    while (first + shared < absolute_.size() && shared < absolute.size() && same(first + shared, shared)) ++shared;
+    if (shared < kSharedPoints) return std::nullopt;
+
+    // Whole device pixels since the last whole drawing; a little off the exact
+    // place (at most half a pixel), so that what is kept and what is drawn anew meet.
+    const double ratio = devicePixelRatioF();
+    const double exact = (origin + config_.xMin - placement_.left) * plot.width() / span * ratio;
+    if (!std::isfinite(exact) || std::abs(exact) > 1e9) return std::nullopt;
+    const int shift = static_cast<int>(std::lround(exact));
+    const int move = shift - placement_.shift;
+    if (move < 0 || move >= static_cast<int>(plot.width() * ratio) / 2) return std::nullopt;
+
+    Mending mending;
+    mending.move = move;
+    mending.shift = shift;
+    // Points gone from the start change the first spans; points after the shared
+    // ones (gone or new) change the last ones: a span is smoothed with one point on each side.
+    if (first > 0) mending.startTo = absolute[1];
+    if (first + shared < absolute_.size() || shared < absolute.size()) mending.endFrom = absolute[shared - 2];
+    return mending;
 }
 
 const TrendSeries* TrendChartView::series(const QString& id) const {
@@ -151,56 +272,38 @@ QPointF TrendChartView::at(const QRectF& plot, double x, double y) const {
             plot.bottom() - fraction(y, config_.yMin, config_.yMax) * plot.height()};
 }
 
+double TrendChartView::pixelX(const QRectF& plot, double ratio, double absoluteX) const {
+    return plot.left() + fraction(absoluteX - placement_.left + config_.xMin, config_.xMin, config_.xMax) * plot.width() -
+           placement_.shift / ratio;
+}
+
 void TrendChartView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     frameValid_ = false;
+    dataValid_ = false;
+    pending_.reset();
     cacheValid_ = false;
 }
 
-void TrendChartView::buildSeries(SeriesState& state, const QRectF& plot) const {
-    state.lines.clear();
-    state.fills.clear();
+void TrendChartView::layoutSeries(SeriesState& state, const QRectF& plot, double ratio) const {
+    state.runs.clear();
     state.singles.clear();
     state.newest.reset();
     const auto& values = state.given.values;
-    const std::size_t count = std::min(values.size(), x_.size());
-    const auto toPixel = [&](double x, double y) {
-        return CurvePoint{plot.left() + fraction(x, config_.xMin, config_.xMax) * plot.width(),
-                          plot.bottom() - fraction(y, config_.yMin, config_.yMax) * plot.height()};
-    };
-    const double baseline = toPixel(config_.xMin, state.given.fillBaseline).y;
+    const std::size_t count = std::min(values.size(), absolute_.size());
     std::vector<CurvePoint> run;
     const auto finishRun = [&] {
-        if (run.size() == 1) {
-            state.singles.emplace_back(run.front().x, run.front().y);
-        } else if (run.size() > 1) {
-            // Enough samples per span for a smooth look, no more than the pixels can show.
-            const double spanPixels = std::abs(run.back().x - run.front().x) / static_cast<double>(run.size() - 1);
-            const int samples = std::clamp(static_cast<int>(std::lround(spanPixels / 2)), 1, 16);
-            const std::vector<CurvePoint> curve = catmullRomCurve(run, 0.5, samples);
-            QPolygonF line;
-            line.reserve(static_cast<qsizetype>(curve.size()));
-            for (const auto& point : curve) line.append(QPointF(point.x, point.y));
-            if (state.given.fillArea) {
-                QPolygonF outline = line;
-                outline.append(QPointF(curve.back().x, baseline));
-                outline.append(QPointF(curve.front().x, baseline));
-                QPainterPath fill;
-                fill.addPolygon(outline);
-                fill.closeSubpath();
-                state.fills.push_back(std::move(fill));
-            }
-            state.lines.push_back(std::move(line));
-        }
+        if (run.size() == 1) state.singles.emplace_back(run.front().x, run.front().y);
+        if (run.size() > 1) state.runs.push_back(std::move(run));
         run.clear();
     };
     for (std::size_t i = 0; i < count; ++i) {
         const auto& value = values[i];
-        if (!value || !std::isfinite(*value) || !std::isfinite(x_[i])) {
+        if (!value || !std::isfinite(*value) || !std::isfinite(absolute_[i])) {
             finishRun();
             continue;
         }
-        run.push_back(toPixel(x_[i], *value));
+        run.push_back({pixelX(plot, ratio, absolute_[i]), plot.bottom() - fraction(*value, config_.yMin, config_.yMax) * plot.height()});
         state.newest = QPointF(run.back().x, run.back().y);
     }
     finishRun();
@@ -222,14 +325,101 @@ void TrendChartView::paintEvent(QPaintEvent*) {
         cacheValid_ = false;
     }
     if (!cacheValid_ || cache_.size() != pixels) {
+        updateSeriesImage(plot, ratio);
         cache_ = frame_.copy();
         cache_.setDevicePixelRatio(ratio);
         QPainter layer(&cache_);
-        drawData(layer, plot);
+        layer.drawImage(QPointF(seriesArea(plot).topLeft()), data_);
+        drawOverlay(layer, plot);
         cacheValid_ = true;
     }
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), cache_);
+}
+
+void TrendChartView::mendColumns(const QRectF& plot, const QRect& area, double ratio, int first, int last) {
+    // Drawn on a strip a little wider than the columns, whose pixels lie on the
+    // series image's grid: a cut through a line at the strip's edge changes the
+    // smoothing of the pixels there, so only the inner columns are taken.
+    constexpr int kPad = 2;
+    const int from = std::max(0, first - kPad);
+    const int to = std::min(data_.width(), last + kPad);
+    QImage strip(to - from, data_.height(), QImage::Format_ARGB32_Premultiplied);
+    strip.setDevicePixelRatio(ratio);
+    strip.fill(Qt::transparent);
+    {
+        QPainter painter(&strip);
+        painter.translate(-QPointF(area.left() + from / ratio, area.top()));
+        const double left = std::max(plot.left(), area.left() + from / ratio);
+        const double right = std::min(plot.right(), area.left() + to / ratio);
+        drawSeries(painter, plot, QRectF(left, plot.top(), right - left, plot.height()));
+    }
+    const std::size_t pixel = static_cast<std::size_t>(data_.depth() / 8);
+    for (int y = 0; y < data_.height(); ++y) {
+        std::memcpy(data_.scanLine(y) + static_cast<std::size_t>(first) * pixel,
+                    strip.constScanLine(y) + static_cast<std::size_t>(first - from) * pixel,
+                    static_cast<std::size_t>(last - first) * pixel);
+    }
+}
+
+void TrendChartView::updateSeriesImage(const QRectF& plot, double ratio) {
+    const QRect area = seriesArea(plot);
+    const QSize pixels = (QSizeF(area.size()) * ratio).toSize();
+    const bool whole = !dataValid_ || !pending_ || data_.size() != pixels;
+    if (whole) {
+        placement_ = {(origin_ ? *origin_ : 0) + config_.xMin, 0};
+    } else {
+        placement_.shift = pending_->shift;
+    }
+    for (auto& state : series_) layoutSeries(state, plot, ratio);
+    if (whole) {
+        data_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        data_.setDevicePixelRatio(ratio);
+        data_.fill(Qt::transparent);
+    }
+    if (whole) {
+        QPainter layer(&data_);
+        layer.translate(-QPointF(area.topLeft()));
+        drawSeries(layer, plot, plot);
+        lastDrawing_ = SeriesDrawing::whole;
+    } else {
+        moveLeft(data_, pending_->move);
+        double margin = 0;
+        for (const auto& state : series_) margin = std::max(margin, mendMargin(state.given));
+        // The corners cut what is drawn in them; what moves through them is drawn
+        // again there, so that it is cut once, as a whole drawing cuts it.
+        const double corner = config_.plotCornerRadius + 1;
+        double startTo = plot.left() + corner;
+        double endFrom = plot.right() - corner;
+        if (pending_->startTo) startTo = std::max(startTo, pixelX(plot, ratio, *pending_->startTo) + margin);
+        if (pending_->endFrom) endFrom = std::min(endFrom, pixelX(plot, ratio, *pending_->endFrom) - margin);
+        const auto column = [&](double x) {
+            return std::clamp(static_cast<int>(std::floor((x - area.left()) * ratio)), 0, data_.width());
+        };
+        const int startColumns = std::min(data_.width(), column(startTo) + 1);
+        const int endColumn = column(endFrom);
+        if (startColumns >= endColumn) {
+            mendColumns(plot, area, ratio, 0, data_.width());
+        } else {
+            mendColumns(plot, area, ratio, 0, startColumns);
+            mendColumns(plot, area, ratio, endColumn, data_.width());
+        }
+        lastDrawing_ = SeriesDrawing::appended;
+    }
+    // The rounded plot clips the series: clear what lies outside its corners
+    // (again after a move, which brings series into the left corners).
+    QPainter layer(&data_);
+    layer.translate(-QPointF(area.topLeft()));
+    QPainterPath shape;
+    shape.addRoundedRect(plot, config_.plotCornerRadius, config_.plotCornerRadius);
+    QPainterPath corners;
+    corners.addRect(QRectF(area));
+    corners = corners.subtracted(shape);
+    layer.setRenderHint(QPainter::Antialiasing);
+    layer.setCompositionMode(QPainter::CompositionMode_Clear);
+    layer.fillPath(corners, Qt::transparent);
+    dataValid_ = true;
+    pending_.reset();
 }
 
 void TrendChartView::drawFrame(QPainter& painter, const QRectF& plot) {
@@ -311,27 +501,54 @@ void TrendChartView::drawFrame(QPainter& painter, const QRectF& plot) {
     painter.setRenderHint(QPainter::Antialiasing, true);
 }
 
-void TrendChartView::drawData(QPainter& painter, const QRectF& plot) {
-    for (auto& state : series_) buildSeries(state, plot);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath area;
-    area.addRoundedRect(plot, config_.plotCornerRadius, config_.plotCornerRadius);
+void TrendChartView::drawSeries(QPainter& painter, const QRectF& plot, const QRectF& area) {
     painter.save();
-    painter.setClipRect(plot);
-    for (const auto& state : series_) {
+    painter.setClipRect(area);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (auto& state : series_) {
         const auto& given = state.given;
-        if (!state.fills.empty()) {
+        if (!state.range) continue;
+        const double margin = mendMargin(given);
+        const double reachLeft = area.left() - margin;
+        const double reachRight = area.right() + margin;
+        const double top = plot.bottom() - fraction(state.range->second, config_.yMin, config_.yMax) * plot.height();
+        const double bottom = plot.bottom() - fraction(state.range->first, config_.yMin, config_.yMax) * plot.height();
+        // The spans of each run that reach into the area, smoothed; fills first, then lines.
+        std::vector<std::vector<CurvePoint>> curves;
+        std::vector<std::pair<bool, bool>> ends;  // whether a curve holds its run's first and last point
+        for (const auto& run : state.runs) {
+            std::size_t from = 0;
+            while (from + 1 < run.size() && std::max(run[from].x, run[from + 1].x) < reachLeft) ++from;
+            std::size_t to = from;
+            while (to + 1 < run.size() && std::min(run[to].x, run[to + 1].x) <= reachRight) ++to;
+            if (to == from) continue;
+            curve_.clear();
+            curve_.push_back(run[from]);
+            for (std::size_t i = from; i < to; ++i) {
+                appendCatmullRomSpan(run, i, 0.5, samplesFor(run[i], run[i + 1]), std::min(top, bottom),
+                                     std::max(top, bottom), curve_);
+            }
+            curves.push_back(curve_);
+            ends.emplace_back(from == 0, to + 1 == run.size());
+        }
+        if (given.fillArea && !curves.empty()) {
             // From the top of the shaded area down to its baseline.
-            double top = plot.bottom();
-            for (const auto& fill : state.fills) top = std::min(top, fill.boundingRect().top());
-            QLinearGradient gradient(QPointF(0, top), QPointF(0, at(plot, 0, given.fillBaseline).y()));
+            const double baseline = plot.bottom() - fraction(given.fillBaseline, config_.yMin, config_.yMax) * plot.height();
+            QLinearGradient gradient(QPointF(0, top), QPointF(0, baseline));
             gradient.setColorAt(0, given.color.color(given.fillTopOpacity));
             gradient.setColorAt(1, given.color.color(given.fillBottomOpacity));
             painter.setPen(Qt::NoPen);
             painter.setBrush(gradient);
             // The line covers the fill's only visible edge: no antialiasing needed.
             painter.setRenderHint(QPainter::Antialiasing, false);
-            for (const auto& fill : state.fills) painter.drawPath(fill);
+            for (const auto& curve : curves) {
+                QPolygonF outline;
+                outline.reserve(static_cast<qsizetype>(curve.size() + 2));
+                for (const auto& point : curve) outline.append(QPointF(point.x, point.y));
+                outline.append(QPointF(curve.back().x, baseline));
+                outline.append(QPointF(curve.front().x, baseline));
+                painter.drawPolygon(outline);
+            }
             painter.setRenderHint(QPainter::Antialiasing, true);
         }
         painter.setBrush(Qt::NoBrush);
@@ -347,44 +564,53 @@ void TrendChartView::drawData(QPainter& painter, const QRectF& plot) {
         const QPen pen(given.color.color(), given.lineWidth, Qt::SolidLine, cap, Qt::MiterJoin);
         QPen endPen = pen;
         endPen.setCapStyle(Qt::FlatCap);
-        for (const auto& line : state.lines) {
+        for (std::size_t c = 0; c < curves.size(); ++c) {
+            const auto& curve = curves[c];
+            const auto [atStart, atEnd] = ends[c];
             segments_.clear();
             if (given.dashed) {
+                QPolygonF line;
+                for (const auto& point : curve) line.append(QPointF(point.x, point.y));
                 appendDashes(line, kDashOn * given.lineWidth, kDashOff * given.lineWidth, segments_);
             } else {
-                segments_.reserve(line.size());
-                for (qsizetype i = 0; i + 1 < line.size(); ++i) segments_.append(QLineF(line[i], line[i + 1]));
+                segments_.reserve(static_cast<qsizetype>(curve.size()));
+                for (std::size_t i = 0; i + 1 < curve.size(); ++i) {
+                    segments_.append(QLineF(curve[i].x, curve[i].y, curve[i + 1].x, curve[i + 1].y));
+                }
             }
             if (!roundEnds || segments_.isEmpty()) {
                 painter.setPen(pen);
                 painter.drawLines(segments_);
                 continue;
             }
+            const qsizetype firstInner = atStart ? 1 : 0;
+            const qsizetype lastInner = segments_.size() - (atEnd ? 1 : 0);
             painter.setPen(pen);
-            if (segments_.size() > 2) painter.drawLines(segments_.constData() + 1, static_cast<int>(segments_.size() - 2));
+            if (lastInner > firstInner) {
+                painter.drawLines(segments_.constData() + firstInner, static_cast<int>(lastInner - firstInner));
+            }
             painter.setPen(endPen);
-            painter.drawLine(segments_.front());
-            if (segments_.size() > 1) painter.drawLine(segments_.back());
+            if (atStart) painter.drawLine(segments_.front());
+            if (atEnd && (segments_.size() > 1 || !atStart)) painter.drawLine(segments_.back());
             painter.setPen(Qt::NoPen);
             painter.setBrush(given.color.color());
             const double radius = given.lineWidth / 2;
-            painter.drawEllipse(line.front(), radius, radius);
-            painter.drawEllipse(line.back(), radius, radius);
+            if (atStart) painter.drawEllipse(QPointF(curve.front().x, curve.front().y), radius, radius);
+            if (atEnd) painter.drawEllipse(QPointF(curve.back().x, curve.back().y), radius, radius);
             painter.setBrush(Qt::NoBrush);
         }
         painter.setPen(Qt::NoPen);
         painter.setBrush(given.color.color());
         for (const auto& single : state.singles) {
+            if (single.x() + margin < area.left() || single.x() - margin > area.right()) continue;
             painter.drawEllipse(single, given.lineWidth, given.lineWidth);
         }
     }
-    QPainterPath corners;
-    corners.addRect(plot);
-    corners = corners.subtracted(area);
-    painter.setCompositionMode(QPainter::CompositionMode_Clear);
-    painter.fillPath(corners, Qt::transparent);
     painter.restore();
+}
 
+void TrendChartView::drawOverlay(QPainter& painter, const QRectF& plot) {
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(config_.plotBorder.color(), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(plot.adjusted(0.5, 0.5, -0.5, -0.5), config_.plotCornerRadius, config_.plotCornerRadius);

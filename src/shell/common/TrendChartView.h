@@ -8,9 +8,11 @@
 #include <QString>
 #include <QWidget>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "shell/common/DashboardPalette.h"
+#include "shell/common/SmoothCurve.h"
 
 namespace quelvara {
 
@@ -30,11 +32,11 @@ struct TrendBand {
 };
 
 struct TrendSeries {
-    QString id;
+    QString id{};
     SRGBColor color = DashboardPalette::accent;
     double lineWidth = 2;
     bool dashed = false;
-    std::vector<std::optional<double>> values;  // one per x; absent = no point, no mark, a gap in the curve
+    std::vector<std::optional<double>> values{};  // one per x; absent = no point, no mark, a gap in the curve
     bool fillArea = false;
     double fillTopOpacity = 0.2;
     double fillBottomOpacity = 0.0;
@@ -81,8 +83,10 @@ struct TrendChartConfig {
 // labels at given positions with grid lines, shaded bands, smooth lines
 // (Catmull-Rom, alpha 0.5) with optional gradient fills and newest-point marks,
 // in a rounded plot area that clips them. Series are kept by id and updated in
-// place; the drawing is kept in an image that is redrawn only when the data,
-// the configuration or the size changed, so a repaint only copies it.
+// place. The frame and the series are kept in images, so a repaint only copies
+// them; and when the x values are given from an origin (the window slid on), the
+// series' image is moved by whole pixels and only what changed at its ends is
+// drawn again: a new point is appended to what is drawn, not all drawn anew.
 class TrendChartView : public QWidget {
     Q_OBJECT
 public:
@@ -90,8 +94,11 @@ public:
 
     void setConfig(const TrendChartConfig& config);
     const TrendChartConfig& config() const { return config_; }
-    // `x` gives the x value of each index of every series' values.
-    void setData(const std::vector<double>& x, const std::vector<TrendSeries>& series);
+    // `x` gives the x value of each index of every series' values; with an
+    // `origin`, x is measured from it (absolute position = origin + x), so that
+    // the points of a later call are found again among those drawn.
+    void setData(const std::vector<double>& x, const std::vector<TrendSeries>& series,
+                 std::optional<double> origin = std::nullopt);
 
     const std::vector<double>& xValues() const { return x_; }
     std::size_t seriesCount() const { return series_.size(); }
@@ -106,6 +113,10 @@ public:
     QSize sizeHint() const override { return {480, 240}; }
     QSize minimumSizeHint() const override { return {160, 100}; }
 
+    // How the last repaint drew the series: all of them, or moved and mended at the ends.
+    enum class SeriesDrawing { none, whole, appended };
+    SeriesDrawing lastSeriesDrawing() const { return lastDrawing_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -113,26 +124,59 @@ protected:
 private:
     struct SeriesState {
         TrendSeries given;
-        std::vector<QPolygonF> lines;  // one per run of present values
-        std::vector<QPainterPath> fills;
-        std::vector<QPointF> singles;     // runs of one value
+        std::vector<std::vector<CurvePoint>> runs;  // runs of two or more present values, in pixels
+        std::vector<QPointF> singles;               // runs of one value
         std::optional<QPointF> newest;
+        std::optional<std::pair<double, double>> range;  // of the present values
+    };
+    // Where the series are drawn: absolute x at the plot's left edge when they
+    // were last drawn whole, and how many device pixels they moved since.
+    struct Placement {
+        double left = 0;
+        int shift = 0;
     };
 
     // Where a value lands on a plot of this rectangle (measuring the plot takes the labels' widths).
     QPointF at(const QRectF& plot, double x, double y) const;
-    void buildSeries(SeriesState& state, const QRectF& plot) const;
+    double pixelX(const QRectF& plot, double ratio, double absoluteX) const;
+    void layoutSeries(SeriesState& state, const QRectF& plot, double ratio) const;
+    // What can be kept of the drawn series for new data: the device pixels to move
+    // them by (and their shift from then on), and where their start and their end
+    // changed (absolute x: drawn again up to `startTo` and from `endFrom`); none:
+    // draw them whole.
+    struct Mending {
+        int move = 0;
+        int shift = 0;
+        std::optional<double> startTo;
+        std::optional<double> endFrom;
+    };
+    std::optional<Mending> mendingFor(const std::vector<double>& absolute, const std::vector<TrendSeries>& series,
+                                      double origin) const;
+    QRect seriesArea(const QRectF& plot) const { return plot.toAlignedRect(); }
     void drawFrame(QPainter& painter, const QRectF& plot);
-    void drawData(QPainter& painter, const QRectF& plot);
+    // The series where they cross `area` (of the plot), clipped to it.
+    void drawSeries(QPainter& painter, const QRectF& plot, const QRectF& area);
+    void drawOverlay(QPainter& painter, const QRectF& plot);
+    void updateSeriesImage(const QRectF& plot, double ratio);
+    // Draws the series image's device columns first…last again.
+    void mendColumns(const QRectF& plot, const QRect& area, double ratio, int first, int last);
     void invalidate();
 
     TrendChartConfig config_;
     std::vector<double> x_;
+    std::vector<double> absolute_;  // origin + x, or x without an origin
+    std::optional<double> origin_;
     std::vector<SeriesState> series_;
     QList<QLineF> segments_;  // scratch for drawing
+    std::vector<CurvePoint> curve_;  // scratch for drawing
     QImage frame_;  // labels, plot area, bands, grid
     bool frameValid_ = false;
-    QImage cache_;  // the frame with the series over it
+    QImage data_;  // the series over the plot, transparent elsewhere
+    bool dataValid_ = false;
+    Placement placement_;
+    std::optional<Mending> pending_;  // what the next repaint mends, when the series can be kept
+    SeriesDrawing lastDrawing_ = SeriesDrawing::none;
+    QImage cache_;  // the frame with the series and marks over it
     bool cacheValid_ = false;
 };
 
