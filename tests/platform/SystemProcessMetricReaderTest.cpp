@@ -1,6 +1,7 @@
 #include "platform/SystemProcessMetricReader.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <climits>
@@ -297,6 +298,22 @@ TEST_F(SystemProcessMetricReaderTest, AnExecUnderTheSameNameShowsItsExecutableWi
 // listing and the kept values and descriptors go with it.
 TEST_F(SystemProcessMetricReaderTest, KeptFilesGoWithTheirProcess) {
     SystemProcessMetricReader reader;
+    // A budget for every process of this machine, however many there are, so that the
+    // child (listed last) has a kept file too; the limit is put back at the end.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const std::size_t budget = reader.listPIDs().size() + 1000;
+    if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < budget + 512) {
+        GTEST_SKIP() << "the hard limit of open files is below this machine's processes";
+    }
+    rlimit raised = saved;
+    raised.rlim_cur = saved.rlim_max;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &raised), 0);
+    const struct Restore {
+        rlimit limit;
+        ~Restore() { ::setrlimit(RLIMIT_NOFILE, &limit); }
+    } restore{saved};
+    reader.setDescriptorBudget(budget);
     testing::TestChildProcess child;
     ASSERT_TRUE(child.waitUntilExecuted());
     const auto first = reader.readProcesses(currentDate());
