@@ -27,7 +27,6 @@
 #include "shell/common/DashboardScrollArea.h"
 #include "shell/common/DashboardText.h"
 #include "shell/common/EmptyStateView.h"
-#include "shell/common/MetricTile.h"
 #include "shell/common/OneLineLabel.h"
 #include "shell/common/DashboardFont.h"
 #include "shell/common/SearchRow.h"
@@ -41,12 +40,6 @@ namespace {
 using kittest::kBackdrop;
 using kittest::near;
 using kittest::renderOnBackdrop;
-
-// The colour of `fill` at `opacity` over white.
-QColor overWhite(SRGBColor fill, double opacity) {
-    const auto mix = [opacity](int c) { return static_cast<int>(std::lround(c * opacity + 255 * (1 - opacity))); };
-    return QColor(mix(fill.red), mix(fill.green), mix(fill.blue));
-}
 
 class PageKitTest : public testing::InterfaceTest {};
 
@@ -241,22 +234,6 @@ TEST_F(PageKitTest, EmptyStateShowsItsTextsAsPlainText) {
     EXPECT_FALSE(empty.hintLabel()->isHidden());
     EXPECT_EQ(empty.accessibleName(), QStringLiteral("暂无 提示"));
     EXPECT_EQ(empty.symbolName(), QStringLiteral("checkmark.circle"));
-}
-
-TEST_F(PageKitTest, MetricTileShowsItsFiguresInItsTint) {
-    MetricTile tile;
-    tile.setContent(QStringLiteral("温度"), QStringLiteral("61.5 °C"), QStringLiteral("传感器"), DashboardPalette::tintOrange,
-                    QStringLiteral("thermometer.medium"));
-    tile.resize(220, 120);
-    tile.show();
-    EXPECT_EQ(tile.title(), QStringLiteral("温度"));
-    EXPECT_EQ(tile.value(), QStringLiteral("61.5 °C"));
-    EXPECT_EQ(tile.accessibleDescription(), QStringLiteral("61.5 °C 传感器"));
-    const QImage image = renderOnBackdrop(tile);
-    testing::saveRendering(image, QStringLiteral("kit-metric-tile"));
-    // The symbol tile's corner area shows the tint at a tenth of its strength.
-    const QPoint tileCorner(16 + 3, 16 + 14);
-    EXPECT_TRUE(near(image.pixelColor(tileCorner), overWhite(DashboardPalette::tintOrange, 0.12), 8));
 }
 
 TEST_F(PageKitTest, ConfirmationIsSafeByDefaultAndAnswersOnce) {

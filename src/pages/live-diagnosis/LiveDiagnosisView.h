@@ -39,7 +39,6 @@ public:
     DiagnosisPathSummary* pathSummary() const { return pathSummary_; }
     ProcessCompositionView* processTree() const { return tree_; }
     ProcessOperationPanel* operationPanel() const { return operationPanel_; }
-    DashboardScrollArea* workspaceScrollArea() const { return workspaceScroll_; }
     QWidget* workspace() const { return workspace_; }
     DiagnosisEvidenceView* evidencePanel() const { return evidencePanel_; }
 

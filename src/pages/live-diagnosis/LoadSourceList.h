@@ -41,7 +41,6 @@ public:
     // The rows, in order, and the list that shows them.
     DashboardRowList* rows() const { return rows_; }
     const std::vector<std::string>& rowIDs() const;
-    DashboardRowHeader* columnHeader() const { return header_; }
 
 signals:
     void queryEdited(const QString& text);

@@ -50,7 +50,6 @@ public:
 
     QLabel* targetLabel() const { return target_; }
     QLabel* statusLabel() const { return status_; }
-    QWidget* rowsWidget() const { return rows_; }
     // The value text of comparison row 0 (CPU) or 1 (temperature).
     QString rowValue(int index) const;
 

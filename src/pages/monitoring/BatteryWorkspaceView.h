@@ -40,7 +40,6 @@ public:
     void update(const SystemMetricSample* latest, const std::vector<DataSourceDescriptor>& dataSources);
 
     BatteryFieldCard* field(const std::string& id) const;
-    QPushButton* detailsButton() const { return details_; }
 
 signals:
     void showDataSourceDetailsRequested();

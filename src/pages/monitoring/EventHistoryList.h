@@ -58,7 +58,6 @@ public:
     const std::vector<std::string>& ids() const;
     DashboardRowList* rows() const { return rows_; }
     QAbstractScrollArea* scrollArea() const;
-    DashboardRowHeader* columnHeader() const { return headings_; }
     EmptyStateView* emptyState() const { return empty_; }
     int tableWidth() const;
 

@@ -50,7 +50,6 @@ public:
 
     SegmentedSwitch* filterPills() const { return pills_; }
     SearchRow* searchRow() const { return search_; }
-    DashboardCard* rangePill() const { return rangePill_; }
     EventHistoryList* list() const { return list_; }
     EventHistoryDetail* detail() const { return detail_; }
     QScrollArea* stackedScrollArea() const { return stackedScroll_; }

@@ -28,7 +28,6 @@ public:
 
     QLabel* title() const { return title_; }
     TrendChartView* chart() const { return chart_; }
-    QPushButton* detailsButton() const { return details_; }
 
 signals:
     void showDataSourceDetailsRequested();

@@ -129,10 +129,6 @@ void OverviewRecentEventList::setRows(const std::vector<OverviewEventRow>& rows)
     empty_->setVisible(rows.empty());
 }
 
-OverviewEventRowView* OverviewRecentEventList::rowView(const std::string& incidentID) const {
-    return rows_->widget(incidentID);
-}
-
 std::size_t OverviewRecentEventList::rowCount() const { return rows_->size(); }
 
 }  // namespace quelvara

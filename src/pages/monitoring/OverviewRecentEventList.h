@@ -65,7 +65,6 @@ public:
     ~OverviewRecentEventList() override;
     void setRows(const std::vector<OverviewEventRow>& rows);
 
-    OverviewEventRowView* rowView(const std::string& incidentID) const;
     std::size_t rowCount() const;
     QWidget* emptyState() const { return empty_; }
 

@@ -15,12 +15,6 @@ DashboardCard::DashboardCard(DashboardCardStyle style, double cornerRadius, QWid
     body_->setSpacing(10);
 }
 
-void DashboardCard::setStyle(DashboardCardStyle style) {
-    if (style_ == style) return;
-    style_ = style;
-    update();
-}
-
 void DashboardCard::setCornerRadius(double radius) {
     if (radius_ == radius) return;
     radius_ = radius;

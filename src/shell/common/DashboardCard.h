@@ -25,7 +25,6 @@ public:
 
     QVBoxLayout* body() const { return body_; }
     DashboardCardStyle style() const { return style_; }
-    void setStyle(DashboardCardStyle style);
     double cornerRadius() const { return radius_; }
     void setCornerRadius(double radius);
     // A fill of the caller's own (a state colour) in place of the style's; nullopt: the style's.

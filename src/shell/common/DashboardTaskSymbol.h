@@ -20,7 +20,6 @@ public:
     void setSymbolName(std::string symbolName);
     void setLayoutMetrics(const DashboardLayoutMetrics& layout);
 
-    double tileSize() const { return size_; }
     double cornerRadius() const { return size_ * 0.22; }
     // The glyph's size after scaling and rounding to half points.
     double glyphSize() const;

@@ -23,7 +23,6 @@ public:
     // The symbol's colour and size in pixels (defaults tertiaryText and kSymbolSize).
     void setSymbolStyle(SRGBColor color, int size);
     void setCompact(bool compact);
-    bool isCompact() const { return compact_; }
     SRGBColor symbolColor() const { return symbolColor_; }
     int symbolSize() const { return symbolSize_; }
     QLabel* symbolLabel() const { return symbol_; }

@@ -31,7 +31,6 @@ public:
 
     // How far the font may shrink before the text is elided (0 < factor <= 1).
     void setMinimumScaleFactor(double factor);
-    double minimumScaleFactor() const { return minimumScale_; }
 
     // The font and the text as they are drawn at the current width.
     QFont displayedFont() const;

@@ -135,12 +135,6 @@ void QuelvaraMark::setMarkPalette(QuelvaraMarkPalette palette) {
     update();
 }
 
-void QuelvaraMark::setShowsLoadBars(bool shows) {
-    if (showsLoadBars_ == shows) return;
-    showsLoadBars_ = shows;
-    update();
-}
-
 void QuelvaraMark::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     drawQuelvaraMark(painter, QRectF(rect()), palette_, showsLoadBars_, palette().color(QPalette::WindowText));

@@ -27,7 +27,6 @@ public:
     QuelvaraMarkPalette markPalette() const { return palette_; }
     void setMarkPalette(QuelvaraMarkPalette palette);
     bool showsLoadBars() const { return showsLoadBars_; }
-    void setShowsLoadBars(bool shows);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -87,11 +87,6 @@ void SearchRow::setBackground(SRGBColor fill, double cornerRadius, bool bordered
     update();
 }
 
-void SearchRow::setPlaceholder(const QString& placeholder) {
-    edit_->setPlaceholderText(placeholder);
-    edit_->setAccessibleName(placeholder);
-}
-
 bool SearchRow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edit_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) update();
     return QWidget::eventFilter(watched, event);

@@ -23,10 +23,8 @@ public:
     QString text() const;
     // Sets the text without a textChanged signal (the caller already knows it).
     void setText(const QString& text);
-    void setPlaceholder(const QString& placeholder);
     // Whether the clear button shows while there is text (default true).
     void setShowsClearButton(bool shows);
-    bool showsClearButton() const { return showsClear_; }
     // The field's fill, corner radius and whether a border frames it (defaults insetFill, kCornerRadius, true).
     void setBackground(SRGBColor fill, double cornerRadius, bool bordered);
     // Space left and right of the contents, and between the symbol and the field (defaults 10 and 6).
