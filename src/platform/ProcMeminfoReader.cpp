@@ -33,22 +33,22 @@ long ProcMeminfoReader::systemPageSize() { return ::sysconf(_SC_PAGESIZE); }
 ProcMeminfoReader::ProcMeminfoReader(std::filesystem::path procRoot, PageSizeSource pageSize)
     : procRoot_(std::move(procRoot)), pageSize_(std::move(pageSize)) {}
 
-std::variant<MemoryStatistics, MemoryStatisticsFailure> ProcMeminfoReader::readMemoryStatistics() {
+std::variant<MeminfoFigures, MeminfoFailure> ProcMeminfoReader::readMeminfo() {
     const long pageSize = pageSize_ ? pageSize_() : -1;
-    if (pageSize <= 0) return MemoryStatisticsFailure::pageSize;
+    if (pageSize <= 0) return MeminfoFailure::pageSize;
     const std::optional<std::string> text = readTextFile(procRoot_ / "meminfo", 256 * 1024);
-    if (!text) return MemoryStatisticsFailure::statistics;
-    const std::optional<MemoryStatistics> statistics = parse(*text, static_cast<std::uint64_t>(pageSize));
-    if (!statistics) return MemoryStatisticsFailure::statistics;
-    return *statistics;
+    if (!text) return MeminfoFailure::meminfo;
+    const std::optional<MeminfoFigures> figures = parse(*text, static_cast<std::uint64_t>(pageSize));
+    if (!figures) return MeminfoFailure::meminfo;
+    return *figures;
 }
 
-std::optional<MemoryStatistics> ProcMeminfoReader::parse(std::string_view meminfoText, std::uint64_t pageSize) {
+std::optional<MeminfoFigures> ProcMeminfoReader::parse(std::string_view meminfoText, std::uint64_t pageSize) {
     if (pageSize == 0) return std::nullopt;
     const std::optional<std::uint64_t> total = kilobytesField(meminfoText, "MemTotal");
     const std::optional<std::uint64_t> available = kilobytesField(meminfoText, "MemAvailable");
     if (!total || !available) return std::nullopt;
-    return MemoryStatistics{pageSize, *available / pageSize, 0, *total};
+    return MeminfoFigures{pageSize, *available / pageSize, *total};
 }
 
 }  // namespace quelvara

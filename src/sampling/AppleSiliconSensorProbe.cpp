@@ -4,7 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 
 #include "services/Localization.h"
 
@@ -23,11 +23,10 @@ constexpr std::array kFamilies{ProcessorSensorFamily::intelCoretemp, ProcessorSe
 
 bool isRefusal(int error) { return error == EACCES || error == EPERM; }
 
-// The refusal as the controller's return code was written: eight upper-case hexadecimal digits.
+// The refusal in the system's own words for its errno ("Permission denied").
 std::string refusalText(int error) {
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(static_cast<std::uint32_t>(error)));
-    return localizedFormat(kRefused, {std::string(code)});
+    const char* words = ::strerrordesc_np(error);
+    return localizedFormat(kRefused, {std::string(words != nullptr ? words : "Unknown error")});
 }
 
 bool isDigits(std::string_view text) {

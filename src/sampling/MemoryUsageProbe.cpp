@@ -10,32 +10,30 @@ namespace quelvara {
 namespace {
 constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
 
-std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) { return a > kMax - b ? kMax : a + b; }
 std::uint64_t saturatingMultiply(std::uint64_t a, std::uint64_t b) {
     if (a != 0 && b > kMax / a) return kMax;
     return a * b;
 }
 }  // namespace
 
-MemoryUsageProbe::MemoryUsageProbe(std::shared_ptr<MemoryStatisticsReading> reader) : reader_(std::move(reader)) {}
+MemoryUsageProbe::MemoryUsageProbe(std::shared_ptr<MeminfoReading> reader) : reader_(std::move(reader)) {}
 
-SystemMemoryUsage MemoryUsageProbe::usage(const MemoryStatistics& statistics) {
-    const std::uint64_t total = statistics.physicalMemoryBytes;
-    const std::uint64_t freeBytes =
-        saturatingMultiply(saturatingAdd(statistics.freePages, statistics.speculativePages), statistics.pageSize);
-    return SystemMemoryUsage{total - std::min(freeBytes, total), total};
+SystemMemoryUsage MemoryUsageProbe::usage(const MeminfoFigures& figures) {
+    const std::uint64_t total = figures.physicalMemoryBytes;
+    const std::uint64_t availableBytes = saturatingMultiply(figures.availablePages, figures.pageSize);
+    return SystemMemoryUsage{total - std::min(availableBytes, total), total};
 }
 
 SensorReading<SystemMemoryUsage> MemoryUsageProbe::sampleMemoryUsage() {
     using Reading = SensorReading<SystemMemoryUsage>;
     if (!reader_) return Reading::temporarilyUnavailable(localized("无法读取 /proc/meminfo"));
-    const auto result = reader_->readMemoryStatistics();
-    if (const auto* failure = std::get_if<MemoryStatisticsFailure>(&result)) {
-        return Reading::temporarilyUnavailable(*failure == MemoryStatisticsFailure::pageSize
+    const auto result = reader_->readMeminfo();
+    if (const auto* failure = std::get_if<MeminfoFailure>(&result)) {
+        return Reading::temporarilyUnavailable(*failure == MeminfoFailure::pageSize
                                                    ? localized("无法读取系统页面大小")
                                                    : localized("无法读取 /proc/meminfo"));
     }
-    return Reading::available(usage(std::get<MemoryStatistics>(result)), sourceLabel);
+    return Reading::available(usage(std::get<MeminfoFigures>(result)), sourceLabel);
 }
 
 }  // namespace quelvara

@@ -8,36 +8,36 @@
 
 namespace quelvara {
 
-// The page figures the memory reading is built from.
-struct MemoryStatistics {
+// What the memory reading is built from: /proc/meminfo's MemAvailable in pages of
+// the system's page size, and MemTotal.
+struct MeminfoFigures {
     std::uint64_t pageSize = 0;
-    std::uint64_t freePages = 0;
-    std::uint64_t speculativePages = 0;
+    std::uint64_t availablePages = 0;
     std::uint64_t physicalMemoryBytes = 0;
-    bool operator==(const MemoryStatistics&) const = default;
+    bool operator==(const MeminfoFigures&) const = default;
 };
 
-enum class MemoryStatisticsFailure { pageSize, statistics };
+enum class MeminfoFailure { pageSize, meminfo };
 
-class MemoryStatisticsReading {
+class MeminfoReading {
 public:
-    virtual ~MemoryStatisticsReading() = default;
-    virtual std::variant<MemoryStatistics, MemoryStatisticsFailure> readMemoryStatistics() = 0;
+    virtual ~MeminfoReading() = default;
+    virtual std::variant<MeminfoFigures, MeminfoFailure> readMeminfo() = 0;
 };
 
 class MemoryUsageProbe final : public MemoryUsageProbing {
 public:
     static constexpr const char* sourceLabel = "/proc/meminfo";
 
-    explicit MemoryUsageProbe(std::shared_ptr<MemoryStatisticsReading> reader);
+    explicit MemoryUsageProbe(std::shared_ptr<MeminfoReading> reader);
 
     SensorReading<SystemMemoryUsage> sampleMemoryUsage() override;
 
-    // Used = total − min(free, total), free being (free + speculative) pages; never overflows.
-    static SystemMemoryUsage usage(const MemoryStatistics& statistics);
+    // Used = total − min(available, total); never overflows.
+    static SystemMemoryUsage usage(const MeminfoFigures& figures);
 
 private:
-    std::shared_ptr<MemoryStatisticsReading> reader_;
+    std::shared_ptr<MeminfoReading> reader_;
 };
 
 }  // namespace quelvara

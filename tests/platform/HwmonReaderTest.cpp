@@ -131,7 +131,7 @@ TEST(HwmonReader, RefusedVanishedAndUnlistableFilesAreReadingsNotCrashes) {
     AppleSiliconSensorProbe probe(std::make_shared<HwmonReader>(fixture("hwmon-unreadable"), files));
     auto readings = probe.readSensors();
     EXPECT_EQ(readings.temperatureCelsius,
-              Reading::permissionDenied("硬件监控芯片（hwmon）连接被系统拒绝（0x0000000D）"));
+              Reading::permissionDenied("硬件监控芯片（hwmon）连接被系统拒绝（Permission denied）"));
     EXPECT_EQ(readings.fanRPM, Reading::available(2400, "hwmon thinkpad fan sensors"));
 
     // A device that went away between the listing and the read, and an input that did.
@@ -152,7 +152,7 @@ TEST(HwmonReader, RefusedVanishedAndUnlistableFilesAreReadingsNotCrashes) {
     files->failRootListing = EACCES;
     readings = probe.readSensors();
     EXPECT_EQ(readings.temperatureCelsius,
-              Reading::permissionDenied("硬件监控芯片（hwmon）连接被系统拒绝（0x0000000D）"));
+              Reading::permissionDenied("硬件监控芯片（hwmon）连接被系统拒绝（Permission denied）"));
     EXPECT_EQ(readings.fanRPM, readings.temperatureCelsius);
 }
 

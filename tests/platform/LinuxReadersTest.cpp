@@ -44,17 +44,17 @@ TEST(ProcStatCPUTickReader, ParsesOnlyAWellFormedAggregateLine) {
 
 TEST(ProcMeminfoReader, CountsMemAvailableAsFreeAndMemTotalAsPhysical) {
     ProcMeminfoReader reader(kLaptop / "proc", [] { return 4096L; });
-    const auto result = reader.readMemoryStatistics();
-    ASSERT_TRUE(std::holds_alternative<MemoryStatistics>(result));
-    EXPECT_EQ(std::get<MemoryStatistics>(result),
-              (MemoryStatistics{4096, 9876544ULL * 1024 / 4096, 0, 16303420ULL * 1024}));
+    const auto result = reader.readMeminfo();
+    ASSERT_TRUE(std::holds_alternative<MeminfoFigures>(result));
+    EXPECT_EQ(std::get<MeminfoFigures>(result),
+              (MeminfoFigures{4096, 9876544ULL * 1024 / 4096, 16303420ULL * 1024}));
 
-    EXPECT_EQ(std::get<MemoryStatisticsFailure>(ProcMeminfoReader(kLaptop / "proc", [] { return -1L; })
-                                                     .readMemoryStatistics()),
-              MemoryStatisticsFailure::pageSize);
-    EXPECT_EQ(std::get<MemoryStatisticsFailure>(
-                  ProcMeminfoReader(kFixtures / "missing", [] { return 4096L; }).readMemoryStatistics()),
-              MemoryStatisticsFailure::statistics);
+    EXPECT_EQ(std::get<MeminfoFailure>(ProcMeminfoReader(kLaptop / "proc", [] { return -1L; })
+                                                     .readMeminfo()),
+              MeminfoFailure::pageSize);
+    EXPECT_EQ(std::get<MeminfoFailure>(
+                  ProcMeminfoReader(kFixtures / "missing", [] { return 4096L; }).readMeminfo()),
+              MeminfoFailure::meminfo);
 }
 
 TEST(ProcMeminfoReader, RejectsMeminfoWithoutUsableFigures) {

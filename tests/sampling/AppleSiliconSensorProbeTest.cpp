@@ -113,7 +113,7 @@ TEST(HwmonSensors, NoDeviceWithAChannelIsNoServiceAndARefusedClassIsDenied) {
         EXPECT_EQ(readings.fanRPM, none);
     }
     const auto refused = readOver(HwmonListing{{}, EACCES});
-    const Reading denied = Reading::permissionDenied("硬件监控芯片（hwmon）连接被系统拒绝（0x0000000D）");
+    const Reading denied = Reading::permissionDenied("硬件监控芯片（hwmon）连接被系统拒绝（Permission denied）");
     EXPECT_EQ(refused.temperatureCelsius, denied);
     EXPECT_EQ(refused.fanRPM, denied);
 }
@@ -124,8 +124,8 @@ TEST(HwmonSensors, RefusedChannelsAreDeniedOnlyWhenNothingElseGaveAValue) {
                                   {HwmonChannel{1, std::nullopt, std::nullopt, EACCES}}};
     auto readings = readOver({{refusedCore}, 0});
     EXPECT_EQ(readings.temperatureCelsius,
-              Reading::permissionDenied("硬件监控芯片（hwmon）连接被系统拒绝（0x00000001）"));
-    EXPECT_EQ(readings.fanRPM, Reading::permissionDenied("硬件监控芯片（hwmon）连接被系统拒绝（0x0000000D）"));
+              Reading::permissionDenied("硬件监控芯片（hwmon）连接被系统拒绝（Operation not permitted）"));
+    EXPECT_EQ(readings.fanRPM, Reading::permissionDenied("硬件监控芯片（hwmon）连接被系统拒绝（Permission denied）"));
 
     HwmonDevice mixed = refusedCore;
     mixed.temperatures.push_back(channel(2, "Package id 1", 50000));

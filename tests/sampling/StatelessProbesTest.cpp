@@ -12,10 +12,10 @@ namespace {
 using testing::ChineseInterfaceTest;
 using testing::Script;
 
-class FakeMemory final : public MemoryStatisticsReading {
+class FakeMemory final : public MeminfoReading {
 public:
-    Script<std::variant<MemoryStatistics, MemoryStatisticsFailure>> script;
-    std::variant<MemoryStatistics, MemoryStatisticsFailure> readMemoryStatistics() override { return script.take(); }
+    Script<std::variant<MeminfoFigures, MeminfoFailure>> script;
+    std::variant<MeminfoFigures, MeminfoFailure> readMeminfo() override { return script.take(); }
 };
 
 class FakeGPU final : public GPUUtilizationReading {
@@ -28,9 +28,9 @@ using MemoryUsageProbeTest = ChineseInterfaceTest;
 
 TEST_F(MemoryUsageProbeTest, ReportsUsedAndTotalOrWhichReadFailed) {
     auto memory = std::make_shared<FakeMemory>();
-    memory->script.push(MemoryStatistics{4096, 1000, 24, 16 * 1024 * 1024});
-    memory->script.push(MemoryStatisticsFailure::pageSize);
-    memory->script.push(MemoryStatisticsFailure::statistics);
+    memory->script.push(MeminfoFigures{4096, 1024, 16 * 1024 * 1024});
+    memory->script.push(MeminfoFailure::pageSize);
+    memory->script.push(MeminfoFailure::meminfo);
     MemoryUsageProbe probe(memory);
 
     EXPECT_EQ(probe.sampleMemoryUsage(), SensorReading<SystemMemoryUsage>::available(
@@ -45,18 +45,18 @@ TEST(MemoryUsage, FreeBeyondThePhysicalMemoryMeansNothingUsed) {
     constexpr std::uint64_t top = std::numeric_limits<std::uint64_t>::max();
     struct Case {
         const char* name;
-        MemoryStatistics statistics;
+        MeminfoFigures figures;
         std::uint64_t used;
     };
     const Case cases[] = {
-        {"some free", {4096, 10, 0, 100 * 4096}, 90 * 4096},
-        {"free above total", {4096, 200, 0, 100 * 4096}, 0},
-        {"page count times size past 64 bits", {top, top, top, 8192}, 0},
-        {"nothing free", {4096, 0, 0, 8192}, 8192},
+        {"some available", {4096, 10, 100 * 4096}, 90 * 4096},
+        {"available above total", {4096, 200, 100 * 4096}, 0},
+        {"page count times size past 64 bits", {top, top, 8192}, 0},
+        {"nothing available", {4096, 0, 8192}, 8192},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(MemoryUsageProbe::usage(c.statistics),
-                  (SystemMemoryUsage{c.used, c.statistics.physicalMemoryBytes}))
+        EXPECT_EQ(MemoryUsageProbe::usage(c.figures),
+                  (SystemMemoryUsage{c.used, c.figures.physicalMemoryBytes}))
             << c.name;
     }
 }
