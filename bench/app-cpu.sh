@@ -5,13 +5,15 @@
 # system time of every thread) over the same window for every program.
 #
 #   bench/app-cpu.sh [--program build/quelvara] [--baseline OTHER] [--seconds 30] [--warmup 8] [--rounds 1]
-#                    [--soft-limit N] [--page PAGE] [EXTRA...]
+#                    [--soft-limit N] [--page PAGE] [--baseline-page PAGE] [EXTRA...]
 #
 # EXTRA: numbers of extra idle processes, one measurement each (default: 0 1000 2000).
 # --baseline runs another build of the program alongside (e.g. an older one) as one more column.
 # --soft-limit starts the program (and the baseline) with that soft limit of open files
 #   (`ulimit -Sn`, e.g. 1024 as most desktops give); the monitors keep this shell's.
 # --page starts the program (and the baseline) on that page (`--dashboard-page`, e.g. liveDiagnosis).
+# --baseline-page starts the baseline on another page: with --baseline the same build, one page's
+#   cost next to another's in one run.
 # Only processes this script started are signalled, each by its own pid.
 set -euo pipefail
 
@@ -23,6 +25,7 @@ warmup=8
 rounds=1
 soft_limit=""
 page=""
+baseline_page=""
 extras=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -33,7 +36,8 @@ while [ $# -gt 0 ]; do
     --rounds) rounds=$2; shift 2 ;;
     --soft-limit) soft_limit=$2; shift 2 ;;
     --page) page=$2; shift 2 ;;
-    -h|--help) sed -n 2,15p "$0"; exit 0 ;;
+    --baseline-page) baseline_page=$2; shift 2 ;;
+    -h|--help) sed -n 2,17p "$0"; exit 0 ;;
     *) extras+=("$1"); shift ;;
   esac
 done
@@ -45,6 +49,8 @@ if [ -n "$soft_limit" ]; then
 fi
 program_options=()
 [ -z "$page" ] || program_options=(--dashboard-page "$page")
+baseline_options=("${program_options[@]}")
+[ -z "$baseline_page" ] || baseline_options=(--dashboard-page "$baseline_page")
 
 hz=$(getconf CLK_TCK)
 work=$(mktemp -d /tmp/quelvara-app-cpu-XXXXXX)
@@ -102,7 +108,7 @@ have_htop=$(command -v htop || true)
 have_btop=$(command -v btop || true)
 
 limit_text=${soft_limit:-"$(ulimit -Sn), as this shell"}
-echo "soft limit of open files: $limit_text; page: ${page:-the default}; ${seconds} s windows"
+echo "soft limit of open files: $limit_text; page: ${page:-the default}; baseline page: ${baseline_page:-${page:-the default}}; ${seconds} s windows"
 printf '%-7s %-9s %-10s %-10s %-7s %-8s %-8s %-8s\n' extra processes quelvara "top -b" ratio htop btop baseline
 for round in $(seq "$rounds"); do
   for extra in "${extras[@]}"; do
@@ -113,23 +119,23 @@ for round in $(seq "$rounds"); do
     done
     started+=("${children[@]}")
 
-    launch() {  # program name: a private home and runtime folder each, so no instance finds another
+    launch() {  # program name options...: a private home and runtime folder each, so no instance finds another
       local home="$work/home-$2-$round-$extra"
       mkdir -p "$home/.config" "$home/run"
       chmod 700 "$home/run"
       (
         [ -z "$soft_limit" ] || ulimit -Sn "$soft_limit"
         HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=offscreen \
-          exec "$1" "${program_options[@]}"
+          exec "$1" "${@:3}"
       ) >"$home/quelvara.log" 2>&1 &
       launched=$!
       started+=("$launched")
     }
     home="$work/home-app-$round-$extra"
-    launch "$program" app
+    launch "$program" app "${program_options[@]}"
     app=$launched
     basePID=""
-    if [ -n "$baseline" ]; then launch "$baseline" base; basePID=$launched; fi
+    if [ -n "$baseline" ]; then launch "$baseline" base "${baseline_options[@]}"; basePID=$launched; fi
     top -b -d 2 >/dev/null &
     topPID=$!
     started+=("$topPID")
