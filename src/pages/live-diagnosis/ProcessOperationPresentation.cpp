@@ -83,13 +83,13 @@ std::string endButtonAccessibilityLabel(const OperationFacts& facts) {
 
 std::string endButtonValueText(bool canEnd) { return localized(canEnd ? "可结束" : "不可结束"); }
 
-void requestEndSelectedProcess(DashboardStore& store) {
+void requestEndSelectedProcess(const DashboardStore& store, DashboardPageActions& actions) {
     const DashboardTask* task = findTask(store.allTasks(), store.selectedTaskID());
     if (task == nullptr) return;
     const std::optional<DashboardProcessNode> node = store.selectedProcessNode();
     if (!node || !store.canTerminateSelectedProcess()) return;
     const DashboardTask copy = *task;  // the store may replace its list while it records the request
-    store.requestTermination(copy, *node);
+    actions.requestTermination(copy, *node);
 }
 
 RecoveryFacts RecoveryFacts::from(const DashboardStore& store) {

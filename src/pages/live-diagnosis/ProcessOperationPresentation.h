@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "diagnosis/DashboardStore.h"
+#include "shell/common/DashboardPage.h"
 #include "shell/common/DashboardPalette.h"
 
 // The operation panel, the termination result card and the recovery card as
@@ -38,7 +39,7 @@ std::string endButtonAccessibilityLabel(const OperationFacts& facts);
 std::string endButtonValueText(bool canEnd);
 // The end button's action: only asks the store for a pending request, with the
 // conditions read again at the moment of the press. Sends nothing.
-void requestEndSelectedProcess(DashboardStore& store);
+void requestEndSelectedProcess(const DashboardStore& store, DashboardPageActions& actions);
 
 // What the two cards read of the store.
 struct RecoveryFacts {
