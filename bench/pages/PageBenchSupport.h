@@ -16,6 +16,7 @@
 #include "shell/common/DashboardLayoutMetrics.h"
 #include "shell/common/DashboardPage.h"
 #include "shell/common/DashboardStoreAdapter.h"
+#include "shell/common/DashboardStorePageActions.h"
 
 namespace quelvara::bench {
 
@@ -87,11 +88,12 @@ struct BenchStore {
         }
     }
     DashboardPageContext context(double width = 1440, double height = 900) {
-        return {fed.store, adapter, DashboardLayoutMetrics::forSize(width, height)};
+        return {fed.store, actions, adapter, DashboardLayoutMetrics::forSize(width, height)};
     }
 
     testing::SampleFedStore fed;
     DashboardStoreAdapter adapter{fed.store.observation()};
+    DashboardStorePageActions actions{fed.store};
     int generation = 0;
 };
 

@@ -16,6 +16,7 @@
 #include "shell/SettingsView.h"
 #include "shell/common/DashboardFont.h"
 #include "shell/common/DashboardPageHeader.h"
+#include "shell/common/DashboardStorePageActions.h"
 #include "shell/common/DashboardStorePageHeaderModel.h"
 #include "shell/common/DashboardPalette.h"
 #include "shell/common/DashboardStoreAdapter.h"
@@ -216,7 +217,8 @@ DashboardShell::DashboardShell(const DashboardLayoutMetrics& layout, DashboardSt
       section_(selectedSection),
       setSelectedSection_(std::move(setSelectedSection)),
       onOpenTerminal_(std::move(onOpenTerminal)),
-      headerModel_(std::make_unique<DashboardStorePageHeaderModel>(store)) {
+      headerModel_(std::make_unique<DashboardStorePageHeaderModel>(store)),
+      pageActions_(std::make_unique<DashboardStorePageActions>(store)) {
     setObjectName(QStringLiteral("dashboardShell"));
     setBackgroundColor(*this, DashboardPalette::windowBackground);
 
@@ -306,7 +308,7 @@ void DashboardShell::buildPage() {
     column_->addWidget(header_);
 
     const PageFactory& factory = factories_.at(static_cast<std::size_t>(section_));
-    page_ = factory(DashboardPageContext{store_, adapter_, layout_});
+    page_ = factory(DashboardPageContext{store_, *pageActions_, adapter_, layout_});
     // Queued: the page that asks is never replaced inside its own call.
     connect(page_, &DashboardPage::openLiveDiagnosisRequested, this, &DashboardShell::showLiveDiagnosis,
             Qt::QueuedConnection);

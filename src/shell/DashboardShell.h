@@ -114,6 +114,7 @@ private:
     SectionBinding setSelectedSection_;
     std::function<void()> onOpenTerminal_;
     std::unique_ptr<PageHeaderModel> headerModel_;
+    std::unique_ptr<DashboardPageActions> pageActions_;
 
     DashboardSidebar* sidebar_;
     QVBoxLayout* column_;

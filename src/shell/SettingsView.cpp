@@ -303,7 +303,7 @@ std::string SettingsView::languageTitle(AppLanguage language) {
 void SettingsView::selectSamplingInterval(MonitoringInterval interval) {
     const PreferenceWriteResult written = preferences_.setMonitoringInterval(interval);
     // The store samples at the interval in effect: a choice that was not saved is not made.
-    store().setMonitoringInterval(preferences_.monitoringInterval());
+    actions().setMonitoringInterval(preferences_.monitoringInterval());
     isShowingSamplingIntervals_ = false;
     closePopover();
     showWriteResult(written);
@@ -317,7 +317,7 @@ void SettingsView::selectLanguage(AppLanguage language) {
     showWriteResult(written);
 }
 
-void SettingsView::clearEventHistory() { store().clearIncidentHistory(); }
+void SettingsView::clearEventHistory() { actions().clearIncidentHistory(); }
 
 void SettingsView::restoreDefaults() {
     PreferenceWriteResult written = preferences_.setMonitorAtLaunch(true);
@@ -325,7 +325,7 @@ void SettingsView::restoreDefaults() {
                                        preferences_.setInterfaceLanguage(AppLanguage::system)}) {
         if (written.saved()) written = std::move(next);
     }
-    store().setMonitoringInterval(preferences_.monitoringInterval());
+    actions().setMonitoringInterval(preferences_.monitoringInterval());
     showWriteResult(written);
 }
 

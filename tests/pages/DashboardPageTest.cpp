@@ -31,7 +31,7 @@ protected:
 class DashboardPageTest : public testing::AppFixture {};
 
 TEST_F(DashboardPageTest, StartsFromEverythingThenHearsEachTickOnce) {
-    RecordingPage page({*store, *adapter, DashboardLayoutMetrics::forSize(1200, 800)});
+    RecordingPage page(pageContext(DashboardLayoutMetrics::forSize(1200, 800)));
     ASSERT_EQ(page.changes.size(), 1u);
     EXPECT_EQ(page.changes.front(), StoreChanges::all());
     EXPECT_EQ(&page.store(), store.get());
@@ -46,7 +46,7 @@ TEST_F(DashboardPageTest, StartsFromEverythingThenHearsEachTickOnce) {
 }
 
 TEST_F(DashboardPageTest, LayoutChangedOnlyForDifferentMetrics) {
-    RecordingPage page({*store, *adapter, DashboardLayoutMetrics::forSize(1200, 800)});
+    RecordingPage page(pageContext(DashboardLayoutMetrics::forSize(1200, 800)));
     page.setLayoutMetrics(DashboardLayoutMetrics::forSize(1200, 800));
     EXPECT_EQ(page.layoutChanges, 0);
     page.setLayoutMetrics(DashboardLayoutMetrics::forSize(1000, 700));

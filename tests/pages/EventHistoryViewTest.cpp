@@ -18,6 +18,7 @@
 #include "shell/common/DashboardPrimaryButton.h"
 #include "shell/common/DashboardRowList.h"
 #include "shell/common/DashboardStoreAdapter.h"
+#include "shell/common/DashboardStorePageActions.h"
 #include "shell/common/EmptyStateView.h"
 #include "shell/common/SearchRow.h"
 #include "shell/common/SegmentedSwitch.h"
@@ -30,16 +31,18 @@ protected:
     void SetUp() override {
         EventStoreTest::SetUp();
         adapter = std::make_unique<DashboardStoreAdapter>(store->observation());
+        actions = std::make_unique<DashboardStorePageActions>(*store);
     }
     void TearDown() override {
         page.reset();
+        actions.reset();
         adapter.reset();
         EventStoreTest::TearDown();
     }
 
     EventHistoryView& open(double width = 1440, double height = 900) {
         const auto metrics = DashboardLayoutMetrics::forSize(width, height);
-        page = std::make_unique<EventHistoryView>(DashboardPageContext{*store, *adapter, metrics});
+        page = std::make_unique<EventHistoryView>(DashboardPageContext{*store, *actions, *adapter, metrics});
         page->resize(static_cast<int>(width - metrics.sidebarWidth), static_cast<int>(height - metrics.headerHeight));
         page->show();
         QApplication::processEvents();
@@ -64,6 +67,7 @@ protected:
     }
 
     std::unique_ptr<DashboardStoreAdapter> adapter;
+    std::unique_ptr<DashboardStorePageActions> actions;
     std::unique_ptr<EventHistoryView> page;
 };
 

@@ -60,7 +60,7 @@ class HardwareMonitorViewTest : public testing::AppFixture {
 protected:
     std::unique_ptr<HardwareMonitorView> makePage(double width = 1440, double height = 900) {
         auto page = std::make_unique<HardwareMonitorView>(
-            DashboardPageContext{*store, *adapter, DashboardLayoutMetrics::forSize(width, height)});
+            pageContext(DashboardLayoutMetrics::forSize(width, height)));
         page->resize(static_cast<int>(width) - 220, static_cast<int>(height) - 80);
         return page;
     }

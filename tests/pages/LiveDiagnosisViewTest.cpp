@@ -57,7 +57,7 @@ class LiveDiagnosisViewTest : public testing::AppFixture {
 protected:
     std::unique_ptr<LiveDiagnosisView> makePage(double width = 1440, double height = 900) {
         auto page = std::make_unique<LiveDiagnosisView>(
-            DashboardPageContext{*store, *adapter, DashboardLayoutMetrics::forSize(width, height)});
+            pageContext(DashboardLayoutMetrics::forSize(width, height)));
         page->resize(static_cast<int>(width - 240), static_cast<int>(height - 116));
         page->show();
         settle();

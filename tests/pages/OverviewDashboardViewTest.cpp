@@ -29,7 +29,7 @@ class OverviewPageTest : public testing::AppFixture {
 protected:
     std::unique_ptr<OverviewDashboardView> makePage(double width = 1440, double height = 900) {
         auto page = std::make_unique<OverviewDashboardView>(
-            DashboardPageContext{*store, *adapter, DashboardLayoutMetrics::forSize(width, height)});
+            pageContext(DashboardLayoutMetrics::forSize(width, height)));
         page->resize(static_cast<int>(width) - 240, static_cast<int>(height) - 116);
         page->show();
         settle();

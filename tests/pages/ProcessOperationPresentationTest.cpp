@@ -42,7 +42,7 @@ protected:
 
     OperationFacts facts(const DashboardProcessNode& node, bool canTerminate,
                          std::optional<DashboardTerminationStatus> status = std::nullopt) const {
-        return OperationFacts{&task, node, std::move(status), canTerminate};
+        return OperationFacts{&task, node, std::move(status), canTerminate, "Stop the build"};
     }
     static DashboardTerminationStatus status(const DashboardProcessNode& node, Phase phase, Mode mode) {
         return {node.id, node.name, node.pid, mode, phase};
@@ -76,7 +76,7 @@ TEST_F(ProcessOperationPresentation, EndButtonOverTheWholeFlow) {
         // Another process selected while the first is verified: the store reports no
         // status for it and no end while any verification runs.
         {"other during verification", facts(helper(), false), "结束选中进程", false},
-        {"without a task", OperationFacts{nullptr, target(), std::nullopt, true}, "结束选中进程", false},
+        {"without a task", OperationFacts{nullptr, target(), std::nullopt, true, {}}, "结束选中进程", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,6 +227,101 @@ TEST_F(ProcessOperationPresentation, ComparisonRowsWithAvailableAndMissingReadin
     rows = recoveryComparisonRows(facts);
     EXPECT_EQ(rows[0].value, "85% → 40%");
     EXPECT_EQ(rows[1].value, "不可用 → 64.2°C");
+}
+
+// The whole panel, both cards included, as one value per situation: what the
+// widgets are given is decided before any of them is touched.
+TEST_F(ProcessOperationPresentation, PanelViewStateOverTheFlow) {
+    using View = ProcessOperationViewState;
+    DashboardRecoveryContext context;
+    context.processName = "make";
+    context.pid = 48213;
+    context.startedAt = dateFromSecondsSince1970(1'700'000'000.0);
+    context.baseline.cpu = 85;
+    context.baseline.temperature = 82;
+    DashboardRecoveryMetrics now;
+    now.cpu = 40;
+    now.temperature = 64;
+
+    const ImpactHeader low{"估算资源影响 低", DashboardPalette::success};
+    const View::ProcessCard makeCard{"make", "父进程", "PID 48213 · CPU 13% · 内存 12 MB · 磁盘 0 B/s · 1 分钟"};
+    const std::string idle = "结束进程并确认退出后，将验证两分钟整机变化。";
+    const auto result = [&](Phase phase, Mode mode, std::optional<std::string> message = std::nullopt) {
+        return terminationResultViewState(status(target(), phase, mode), message);
+    };
+    const auto recovery = [](std::optional<std::string> targetLine, std::string statusLine,
+                             std::vector<RecoveryComparisonRow> rows = {}) {
+        return RecoveryCardViewState{std::move(targetLine), std::move(statusLine), std::move(rows)};
+    };
+    const auto flow = [&](Phase phase, Mode mode, DashboardRecoveryState state,
+                          std::optional<DashboardRecoveryContext> shown = std::nullopt) {
+        return RecoveryFacts{status(target(), phase, mode), {}, state, std::move(shown),
+                             dateFromSecondsSince1970(1'700'000'002.0), now};
+    };
+    auto isProtected = task;
+    isProtected.canTerminate = false;
+    isProtected.terminationImpact = "系统进程受保护";
+
+    const struct {
+        const char* name;
+        OperationFacts operation;
+        RecoveryFacts recovery;
+        View view;
+    } cases[] = {
+        {"nothing selected",
+         OperationFacts{nullptr, std::nullopt, std::nullopt, false, "采集两个样本后会按持续负载排序。"},
+         RecoveryFacts{},
+         {std::nullopt, std::nullopt, "采集两个样本后会按持续负载排序。", "选择进程后显示结束操作的影响范围。",
+          "结束选中进程", false, "结束选中进程", "不可结束", std::nullopt, recovery(std::nullopt, idle)}},
+        {"a protected process",
+         OperationFacts{&isProtected, target(), std::nullopt, false, "Stop the build"},
+         RecoveryFacts{},
+         {low, makeCard, "Stop the build", "系统进程受保护", "结束主要进程", false, "结束主要进程 make，PID 48213",
+          "不可结束", std::nullopt, recovery(std::nullopt, idle)}},
+        // A pending request changes nothing until it is confirmed: the same view.
+        {"an endable target, or one awaiting confirmation",
+         facts(target(), true),
+         RecoveryFacts{},
+         {low, makeCard, "Stop the build", "impact of Build", "结束主要进程", true, "结束主要进程 make，PID 48213",
+          "可结束", std::nullopt, recovery(std::nullopt, idle)}},
+        {"verifying",
+         facts(target(), false, status(target(), Phase::verifying, Mode::graceful)),
+         flow(Phase::verifying, Mode::graceful, DashboardRecoveryState::idle, context),
+         {low, makeCard, "Stop the build", "impact of Build", "正在结束…", false, "正在结束… make，PID 48213",
+          "不可结束", result(Phase::verifying, Mode::graceful),
+          recovery("make · PID 48213", "正在确认原进程是否退出，通常不超过 2 秒。")}},
+        {"unresponsive",
+         facts(target(), true, status(target(), Phase::unresponsive, Mode::graceful)),
+         flow(Phase::unresponsive, Mode::graceful, DashboardRecoveryState::terminationFailed),
+         {low, makeCard, "Stop the build", terminationImpactText(facts(target(), true, status(target(), Phase::unresponsive, Mode::graceful))),
+          "强制结束", true, "强制结束 make，PID 48213", "可结束", result(Phase::unresponsive, Mode::graceful),
+          recovery("make · PID 48213", "进程仍在运行；如需继续，可再次确认强制结束。")}},
+        {"failed forced",
+         facts(target(), false, status(target(), Phase::failed, Mode::forced)),
+         RecoveryFacts{status(target(), Phase::failed, Mode::forced), std::string("make：没有权限"),
+                       DashboardRecoveryState::terminationFailed, std::nullopt, std::nullopt, std::nullopt},
+         {low, makeCard, "Stop the build", "impact of Build", "强制结束失败", false, "强制结束失败 make，PID 48213",
+          "不可结束", result(Phase::failed, Mode::forced, "make：没有权限"),
+          recovery("make · PID 48213", "强制结束未生效，建议打开活动监视器进一步检查。")}},
+        // The user moved on to another process while the check runs: the button is
+        // that process's, the cards still the ended one's.
+        {"a recovery running",
+         facts(helper(), true),
+         flow(Phase::exited, Mode::graceful, DashboardRecoveryState::recovering, context),
+         {low, View::ProcessCard{"helper", "应用辅助服务", "PID 48300 · CPU 1% · 内存 12 MB · 磁盘 0 B/s · 1 分钟"},
+          "Stop the build", terminationImpactText(facts(helper(), true)), "结束选中进程", true,
+          "结束选中进程 helper，PID 48300", "可结束", result(Phase::exited, Mode::graceful),
+          recovery("make · PID 48213 · 最近一次操作", "正在验证结束该进程后的整机变化 · 剩余约 1 分 58 秒",
+                   {{"系统 CPU", "85% → 40%"}, {"温度", "82.0°C → 64.0°C"}})}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(processOperationViewState(c.operation, c.recovery), c.view);
+    }
+
+    const TerminationResultViewState failed = result(Phase::failed, Mode::forced, "make：没有权限");
+    EXPECT_EQ(failed, (TerminationResultViewState{Phase::failed, terminationPhaseStyle(Phase::failed), "强制结束失败",
+                                                  "make · PID 48213", "make：没有权限"}));
 }
 
 }  // namespace

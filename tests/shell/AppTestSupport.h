@@ -15,7 +15,9 @@
 #include "services/AppPreferences.h"
 #include "support/IdleMonitor.h"
 #include "support/ManualExecutor.h"
+#include "shell/common/DashboardPage.h"
 #include "shell/common/DashboardStoreAdapter.h"
+#include "shell/common/DashboardStorePageActions.h"
 
 namespace quelvara::testing {
 
@@ -63,13 +65,20 @@ protected:
                                                  ProcessTerminationController(kernel, kernel, kUser, 4242),
                                                  &makeIdleMonitor);
         adapter = std::make_unique<DashboardStoreAdapter>(store->observation());
+        actions = std::make_unique<DashboardStorePageActions>(*store);
     }
     void TearDown() override {
+        actions.reset();
         adapter.reset();
         store->shutdown();
         store.reset();
         preferences.reset();
         InterfaceTest::TearDown();
+    }
+
+    // What the shell hands a page: the store to read and its operations over the same store.
+    DashboardPageContext pageContext(const DashboardLayoutMetrics& layout) const {
+        return DashboardPageContext{*store, *actions, *adapter, layout};
     }
 
     // Lets queued widget work, deferred deletions and the adapter's batch run.
@@ -93,6 +102,7 @@ protected:
     std::unique_ptr<AppPreferences> preferences;
     std::unique_ptr<DashboardStore> store;
     std::unique_ptr<DashboardStoreAdapter> adapter;
+    std::unique_ptr<DashboardStorePageActions> actions;
 };
 
 template <class T = QWidget>

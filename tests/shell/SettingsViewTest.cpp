@@ -31,7 +31,7 @@ protected:
         host = std::make_unique<QWidget>();
         host->resize(1200, 800);
         auto page = std::make_unique<SettingsView>(
-            DashboardPageContext{*store, *adapter, DashboardLayoutMetrics::forSize(1200, 800)}, *preferences);
+            pageContext(DashboardLayoutMetrics::forSize(1200, 800)), *preferences);
         page->setParent(host.get());
         page->resize(900, 700);
         host->show();
@@ -90,7 +90,7 @@ TEST_F(SettingsViewTest, AChangeThatCannotBeSavedSaysSoAndShowsTheValueInEffect)
     AppPreferences broken(std::make_shared<QSettingsUserDefaults>(ini));
     host = std::make_unique<QWidget>();
     host->resize(1200, 800);
-    SettingsView page(DashboardPageContext{*store, *adapter, DashboardLayoutMetrics::forSize(1200, 800)}, broken);
+    SettingsView page(pageContext(DashboardLayoutMetrics::forSize(1200, 800)), broken);
     page.setParent(host.get());
     page.resize(900, 700);
     host->show();

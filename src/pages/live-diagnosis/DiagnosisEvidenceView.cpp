@@ -78,7 +78,7 @@ void EvidenceScopeRowView::applySymbol() {
 
 QString EvidenceScopeRowView::detailText() const { return detail_->text(); }
 
-DiagnosisEvidenceView::DiagnosisEvidenceView(DashboardStore& store, const DashboardLayoutMetrics& layout,
+DiagnosisEvidenceView::DiagnosisEvidenceView(const DashboardStore& store, const DashboardLayoutMetrics& layout,
                                              QWidget* parent)
     : QWidget(parent), store_(store), layout_(layout) {
     setObjectName(QStringLiteral("diagnosisEvidence"));

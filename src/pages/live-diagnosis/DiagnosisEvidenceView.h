@@ -42,7 +42,7 @@ private:
 class DiagnosisEvidenceView : public QWidget {
     Q_OBJECT
 public:
-    DiagnosisEvidenceView(DashboardStore& store, const DashboardLayoutMetrics& layout, QWidget* parent = nullptr);
+    DiagnosisEvidenceView(const DashboardStore& store, const DashboardLayoutMetrics& layout, QWidget* parent = nullptr);
 
     // Re-derives the rows and the chart; the page calls it once per announced tick.
     void refresh();
@@ -54,7 +54,7 @@ public:
 private:
     void applyLayout();
 
-    DashboardStore& store_;
+    const DashboardStore& store_;
     DashboardLayoutMetrics layout_;
     QLabel* title_;
     std::array<EvidenceScopeRowView*, 3> rows_{};

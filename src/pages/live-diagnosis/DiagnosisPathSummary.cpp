@@ -64,12 +64,15 @@ void DiagnosisPathSummary::setLayoutMetrics(const DashboardLayoutMetrics& layout
 }
 
 void DiagnosisPathSummary::refresh(const DashboardTask* selectedTask, const DashboardProcessNode* selectedNode) {
-    const std::string symbolName = pathSymbolName(selectedTask);
-    if (symbol_->symbolName() != symbolName) symbol_->setSymbolName(symbolName);
-    setTextIfChanged(*title_, displaySafe(toQString(pathTitle(selectedTask, selectedNode))));
-    setTextIfChanged(*subtitle_, displaySafe(toQString(pathSubtitle(selectedTask, selectedNode))));
-    setTextIfChanged(*cpu_, toQString(selectedProcessCPUText(selectedNode)));
-    setAccessibilityIfChanged(*this, displaySafe(toQString(pathSummaryAccessibilityLabel(selectedTask, selectedNode))));
+    apply(pathSummaryViewState(selectedTask, selectedNode));
+}
+
+void DiagnosisPathSummary::apply(const PathSummaryViewState& view) {
+    if (symbol_->symbolName() != view.symbolName) symbol_->setSymbolName(view.symbolName);
+    setTextIfChanged(*title_, displaySafe(toQString(view.title)));
+    setTextIfChanged(*subtitle_, displaySafe(toQString(view.subtitle)));
+    setTextIfChanged(*cpu_, toQString(view.cpu));
+    setAccessibilityIfChanged(*this, displaySafe(toQString(view.accessibilityLabel)));
 }
 
 QString DiagnosisPathSummary::title() const { return title_->text(); }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "pages/live-diagnosis/LiveDiagnosisPresentation.h"
 #include "pages/live-diagnosis/LiveDiagnosisWidgets.h"
 
 class QLabel;
@@ -21,6 +22,8 @@ public:
     explicit DiagnosisPathSummary(const DashboardLayoutMetrics& layout, QWidget* parent = nullptr);
     void setLayoutMetrics(const DashboardLayoutMetrics& layout);
     void refresh(const DashboardTask* selectedTask, const DashboardProcessNode* selectedNode);
+    // Places what the presentation computed; decides nothing.
+    void apply(const PathSummaryViewState& view);
 
     QString title() const;
     QString subtitle() const;

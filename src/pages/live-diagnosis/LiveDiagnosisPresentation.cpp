@@ -284,4 +284,9 @@ std::string selectedProcessCPUText(const DashboardProcessNode* selectedNode) {
     return selectedNode ? cpuPercentText(selectedNode->cpu) : std::string("—");
 }
 
+PathSummaryViewState pathSummaryViewState(const DashboardTask* selectedTask, const DashboardProcessNode* selectedNode) {
+    return {pathSymbolName(selectedTask), pathTitle(selectedTask, selectedNode), pathSubtitle(selectedTask, selectedNode),
+            selectedProcessCPUText(selectedNode), pathSummaryAccessibilityLabel(selectedTask, selectedNode)};
+}
+
 }  // namespace quelvara

@@ -102,4 +102,15 @@ std::string pathSubtitle(const DashboardTask* selectedTask, const DashboardProce
 std::string pathSummaryAccessibilityLabel(const DashboardTask* selectedTask, const DashboardProcessNode* selectedNode);
 std::string selectedProcessCPUText(const DashboardProcessNode* selectedNode);
 
+// Everything the path summary shows.
+struct PathSummaryViewState {
+    std::string symbolName;
+    std::string title;
+    std::string subtitle;
+    std::string cpu;
+    std::string accessibilityLabel;
+    bool operator==(const PathSummaryViewState&) const = default;
+};
+PathSummaryViewState pathSummaryViewState(const DashboardTask* selectedTask, const DashboardProcessNode* selectedNode);
+
 }  // namespace quelvara

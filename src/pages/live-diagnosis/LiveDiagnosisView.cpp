@@ -105,16 +105,16 @@ LiveDiagnosisView::LiveDiagnosisView(const DashboardPageContext& context, std::s
             [this](const QString& text) { setQuery(text.toStdString()); });
     connect(sourceList_, &LoadSourceListColumn::scopeSelected, this, &LiveDiagnosisView::setScope);
     connect(sourceList_, &LoadSourceListColumn::sourceClicked, this,
-            [this](const std::string& id) { store().selectTask(id); });
+            [this](const std::string& id) { actions().selectTask(id); });
     connect(sourceList_, &LoadSourceListColumn::clearFilterClicked, this, [this] {
         sourceList_->setQueryText(QString());
         setQuery(std::string());
     });
     connect(tree_, &ProcessCompositionView::processSelected, this,
-            [this](const std::string& id) { store().selectProcess(id); });
+            [this](const std::string& id) { actions().selectProcess(id); });
     connect(tree_, &ProcessCompositionView::expansionChanged, this, &LiveDiagnosisView::refreshTree);
     connect(operationPanel_, &ProcessOperationPanel::openTerminalClicked, this, &LiveDiagnosisView::openTerminal);
-    connect(operationPanel_, &ProcessOperationPanel::endClicked, this, [this] { requestEndSelectedProcess(store()); });
+    connect(operationPanel_, &ProcessOperationPanel::endClicked, this, [this] { requestEndSelectedProcess(store(), actions()); });
 
     applyLayout();
     refreshAll();

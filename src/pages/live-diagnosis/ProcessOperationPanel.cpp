@@ -103,42 +103,40 @@ void ProcessOperationPanel::setLayoutMetrics(const DashboardLayoutMetrics& layou
 }
 
 void ProcessOperationPanel::refresh(const DashboardStore& store) {
-    const OperationFacts facts = OperationFacts::from(store);
+    apply(processOperationViewState(OperationFacts::from(store), RecoveryFacts::from(store)));
+}
 
-    const std::optional<ImpactHeader> header = operationImpactHeader(facts);
-    setVisibleIfChanged(*impactHeader_, header.has_value());
-    if (header) {
-        setTextIfChanged(*impactHeader_, toQString(header->text));
-        setTextColor(*impactHeader_, header->color);
+void ProcessOperationPanel::apply(const ProcessOperationViewState& view) {
+    setVisibleIfChanged(*impactHeader_, view.impactHeader.has_value());
+    if (view.impactHeader) {
+        setTextIfChanged(*impactHeader_, toQString(view.impactHeader->text));
+        setTextColor(*impactHeader_, view.impactHeader->color);
     }
 
-    setVisibleIfChanged(*processCard_, facts.selectedNode.has_value());
-    if (facts.selectedNode) {
-        const DashboardProcessNode& node = *facts.selectedNode;
-        const QString name = displaySafe(toQString(node.name));
+    setVisibleIfChanged(*processCard_, view.processCard.has_value());
+    if (view.processCard) {
+        const QString name = displaySafe(toQString(view.processCard->name));
         if (processName_->text() != name) {
             processName_->setText(name);
             processName_->updateGeometry();  // its width is its text's
         }
-        const QString role = toQString(node.roleLabel());
+        const QString role = toQString(view.processCard->role);
         if (roleBadge_->text() != role) roleBadge_->setBadge(role, DashboardPalette::accent, DashboardPalette::accentFill);
-        setTextIfChanged(*counters_, toQString(selectedProcessCounters(node)));
+        setTextIfChanged(*counters_, toQString(view.processCard->counters));
     }
 
-    setTextIfChanged(*recommendation_, displaySafe(toQString(store.selectedDiagnosis().recommendation)));
-    setTextIfChanged(*impactText_, displaySafe(toQString(terminationImpactText(facts))));
+    setTextIfChanged(*recommendation_, displaySafe(toQString(view.recommendation)));
+    setTextIfChanged(*impactText_, displaySafe(toQString(view.impactText)));
 
-    const bool canEnd = canEndSelectedProcess(facts);
-    const QString title = toQString(endButtonTitle(facts));
+    const QString title = toQString(view.endTitle);
     if (endButton_->text() != title) endButton_->setText(title);
-    if (endButton_->isEnabled() != canEnd) endButton_->setEnabled(canEnd);
-    setAccessibilityIfChanged(*endButton_, displaySafe(toQString(endButtonAccessibilityLabel(facts))),
-                              toQString(endButtonValueText(canEnd)));
+    if (endButton_->isEnabled() != view.canEnd) endButton_->setEnabled(view.canEnd);
+    setAccessibilityIfChanged(*endButton_, displaySafe(toQString(view.endAccessibilityLabel)),
+                              toQString(view.endAccessibilityValue));
 
-    const RecoveryFacts recovery = RecoveryFacts::from(store);
-    setVisibleIfChanged(*result_, recovery.status.has_value());
-    if (recovery.status) result_->refresh(*recovery.status, recovery.message);
-    recovery_->refresh(recovery);
+    setVisibleIfChanged(*result_, view.result.has_value());
+    if (view.result) result_->apply(*view.result);
+    recovery_->apply(view.recovery);
 }
 
 }  // namespace quelvara

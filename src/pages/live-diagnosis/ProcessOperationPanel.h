@@ -24,7 +24,10 @@ class ProcessOperationPanel : public QWidget {
 public:
     explicit ProcessOperationPanel(const DashboardLayoutMetrics& layout, QWidget* parent = nullptr);
     void setLayoutMetrics(const DashboardLayoutMetrics& layout);
+    // Computes the whole view state from the store, then applies it.
     void refresh(const DashboardStore& store);
+    // Places what the presentation computed; decides nothing.
+    void apply(const ProcessOperationViewState& view);
 
     QPushButton* endButton() const { return endButton_; }
     QPushButton* terminalButton() const { return terminalButton_; }

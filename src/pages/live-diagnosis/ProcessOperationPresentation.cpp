@@ -32,6 +32,7 @@ OperationFacts OperationFacts::from(const DashboardStore& store) {
     facts.selectedNode = store.selectedProcessNode();
     facts.selectedStatus = store.selectedTerminationStatus();
     facts.canTerminateSelectedProcess = store.canTerminateSelectedProcess();
+    facts.recommendation = store.selectedDiagnosis().recommendation;
     return facts;
 }
 
@@ -83,13 +84,13 @@ std::string endButtonAccessibilityLabel(const OperationFacts& facts) {
 
 std::string endButtonValueText(bool canEnd) { return localized(canEnd ? "可结束" : "不可结束"); }
 
-void requestEndSelectedProcess(DashboardStore& store) {
+void requestEndSelectedProcess(const DashboardStore& store, DashboardPageActions& actions) {
     const DashboardTask* task = findTask(store.allTasks(), store.selectedTaskID());
     if (task == nullptr) return;
     const std::optional<DashboardProcessNode> node = store.selectedProcessNode();
     if (!node || !store.canTerminateSelectedProcess()) return;
     const DashboardTask copy = *task;  // the store may replace its list while it records the request
-    store.requestTermination(copy, *node);
+    actions.requestTermination(copy, *node);
 }
 
 RecoveryFacts RecoveryFacts::from(const DashboardStore& store) {
@@ -225,6 +226,35 @@ std::vector<RecoveryComparisonRow> recoveryComparisonRows(const RecoveryFacts& f
         {localized("温度"), localizedFormat("%@ → %@", {recoveryTemperatureText(context->baseline.temperature),
                                                          recoveryTemperatureText(temperatureAfter)})},
     };
+}
+
+TerminationResultViewState terminationResultViewState(const DashboardTerminationStatus& status,
+                                                      const std::optional<std::string>& message) {
+    return {status.phase, terminationPhaseStyle(status.phase), terminationResultTitle(status),
+            terminationResultTarget(status), terminationResultDetail(status, message)};
+}
+
+RecoveryCardViewState recoveryCardViewState(const RecoveryFacts& facts) {
+    return {recoveryTargetText(facts), recoveryStatusText(facts), recoveryComparisonRows(facts)};
+}
+
+ProcessOperationViewState processOperationViewState(const OperationFacts& operation, const RecoveryFacts& recovery) {
+    ProcessOperationViewState view;
+    view.impactHeader = operationImpactHeader(operation);
+    if (operation.selectedNode) {
+        const DashboardProcessNode& node = *operation.selectedNode;
+        view.processCard = ProcessOperationViewState::ProcessCard{node.name, node.roleLabel(),
+                                                                  selectedProcessCounters(node)};
+    }
+    view.recommendation = operation.recommendation;
+    view.impactText = terminationImpactText(operation);
+    view.endTitle = endButtonTitle(operation);
+    view.canEnd = canEndSelectedProcess(operation);
+    view.endAccessibilityLabel = endButtonAccessibilityLabel(operation);
+    view.endAccessibilityValue = endButtonValueText(view.canEnd);
+    if (recovery.status) view.result = terminationResultViewState(*recovery.status, recovery.message);
+    view.recovery = recoveryCardViewState(recovery);
+    return view;
 }
 
 }  // namespace quelvara

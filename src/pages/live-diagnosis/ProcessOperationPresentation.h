@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "diagnosis/DashboardStore.h"
+#include "shell/common/DashboardPage.h"
 #include "shell/common/DashboardPalette.h"
 
 // The operation panel, the termination result card and the recovery card as
@@ -18,6 +19,7 @@ struct OperationFacts {
     std::optional<DashboardProcessNode> selectedNode;
     std::optional<DashboardTerminationStatus> selectedStatus;
     bool canTerminateSelectedProcess = false;
+    std::string recommendation;  // the selected diagnosis's, or the store's placeholder
 
     static OperationFacts from(const DashboardStore& store);
 };
@@ -26,6 +28,7 @@ struct OperationFacts {
 struct ImpactHeader {
     std::string text;
     SRGBColor color;
+    bool operator==(const ImpactHeader&) const = default;
 };
 std::optional<ImpactHeader> operationImpactHeader(const OperationFacts& facts);
 // "PID %d · CPU %d% · 内存 %@ · 磁盘 %@ · %@" of the selected node.
@@ -38,7 +41,7 @@ std::string endButtonAccessibilityLabel(const OperationFacts& facts);
 std::string endButtonValueText(bool canEnd);
 // The end button's action: only asks the store for a pending request, with the
 // conditions read again at the moment of the press. Sends nothing.
-void requestEndSelectedProcess(DashboardStore& store);
+void requestEndSelectedProcess(const DashboardStore& store, DashboardPageActions& actions);
 
 // What the two cards read of the store.
 struct RecoveryFacts {
@@ -56,6 +59,7 @@ struct PhaseStyle {
     std::string_view symbolName;
     SRGBColor color;
     SRGBColor fill;
+    bool operator==(const PhaseStyle&) const = default;
 };
 PhaseStyle terminationPhaseStyle(DashboardTerminationPhase phase);
 std::string terminationResultTitle(const DashboardTerminationStatus& status);
@@ -78,8 +82,53 @@ std::string recoveryTemperatureText(const std::optional<double>& temperature);
 struct RecoveryComparisonRow {
     std::string title;
     std::string value;  // "<before> → <after>"
+    bool operator==(const RecoveryComparisonRow&) const = default;
 };
 // The two rows, only with a shown context.
 std::vector<RecoveryComparisonRow> recoveryComparisonRows(const RecoveryFacts& facts);
+
+// Everything the result card shows of one status.
+struct TerminationResultViewState {
+    DashboardTerminationPhase phase = DashboardTerminationPhase::verifying;
+    PhaseStyle style;
+    std::string title;
+    std::string target;
+    std::string detail;
+    bool operator==(const TerminationResultViewState&) const = default;
+};
+TerminationResultViewState terminationResultViewState(const DashboardTerminationStatus& status,
+                                                      const std::optional<std::string>& message);
+
+// Everything the recovery card shows.
+struct RecoveryCardViewState {
+    std::optional<std::string> target;  // the line is left out without one
+    std::string status;
+    std::vector<RecoveryComparisonRow> rows;
+    bool operator==(const RecoveryCardViewState&) const = default;
+};
+RecoveryCardViewState recoveryCardViewState(const RecoveryFacts& facts);
+
+// Everything the operation panel shows, its two cards included, computed before
+// any widget is touched.
+struct ProcessOperationViewState {
+    struct ProcessCard {
+        std::string name;
+        std::string role;
+        std::string counters;
+        bool operator==(const ProcessCard&) const = default;
+    };
+    std::optional<ImpactHeader> impactHeader;  // only with a selected node
+    std::optional<ProcessCard> processCard;    // only with a selected node
+    std::string recommendation;
+    std::string impactText;
+    std::string endTitle;
+    bool canEnd = false;
+    std::string endAccessibilityLabel;
+    std::string endAccessibilityValue;
+    std::optional<TerminationResultViewState> result;  // only with a termination status
+    RecoveryCardViewState recovery;
+    bool operator==(const ProcessOperationViewState&) const = default;
+};
+ProcessOperationViewState processOperationViewState(const OperationFacts& operation, const RecoveryFacts& recovery);
 
 }  // namespace quelvara

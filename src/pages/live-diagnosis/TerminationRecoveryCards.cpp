@@ -69,19 +69,19 @@ void TerminationResultCard::setLayoutMetrics(const DashboardLayoutMetrics& layou
     shownPhase_.reset();  // the icon follows the scale
 }
 
-void TerminationResultCard::refresh(const DashboardTerminationStatus& status, const std::optional<std::string>& message) {
-    const PhaseStyle style = terminationPhaseStyle(status.phase);
-    if (shownPhase_ != status.phase) {
-        shownPhase_ = status.phase;
-        setFillOverride(style.fill.color());
-        outline_ = style.color.color(0.24);
+void TerminationResultCard::apply(const TerminationResultViewState& view) {
+    if (shownPhase_ != view.phase) {
+        shownPhase_ = view.phase;
+        setFillOverride(view.style.fill.color());
+        outline_ = view.style.color.color(0.24);
         update();
         const double size = dashboardFontSize(16, layout_.typographyScale);
-        icon_->setPixmap(symbolIcon(style.symbolName, style.color.color(), size).pixmap(static_cast<int>(size + 2)));
+        icon_->setPixmap(
+            symbolIcon(view.style.symbolName, view.style.color.color(), size).pixmap(static_cast<int>(size + 2)));
     }
-    const QString title = toQString(terminationResultTitle(status));
-    const QString target = displaySafe(toQString(terminationResultTarget(status)));
-    const QString detail = displaySafe(toQString(terminationResultDetail(status, message)));
+    const QString title = toQString(view.title);
+    const QString target = displaySafe(toQString(view.target));
+    const QString detail = displaySafe(toQString(view.detail));
     setTextIfChanged(*title_, title);
     setTextIfChanged(*target_, target);
     setTextIfChanged(*detail_, detail);
@@ -146,16 +146,14 @@ RecoveryVerificationCard::RecoveryVerificationCard(const DashboardLayoutMetrics&
 
 void RecoveryVerificationCard::setLayoutMetrics(const DashboardLayoutMetrics& layout) { fonts_.apply(layout); }
 
-void RecoveryVerificationCard::refresh(const RecoveryFacts& facts) {
-    const std::optional<std::string> target = recoveryTargetText(facts);
-    setVisibleIfChanged(*target_, target.has_value());
-    if (target) setTextIfChanged(*target_, displaySafe(toQString(*target)));
-    setTextIfChanged(*status_, toQString(recoveryStatusText(facts)));
-    const std::vector<RecoveryComparisonRow> rows = recoveryComparisonRows(facts);
-    setVisibleIfChanged(*rows_, !rows.empty());
-    for (std::size_t i = 0; i < rows.size() && i < 2; ++i) {
-        setTextIfChanged(*rowTitles_[i], toQString(rows[i].title));
-        setTextIfChanged(*rowValues_[i], toQString(rows[i].value));
+void RecoveryVerificationCard::apply(const RecoveryCardViewState& view) {
+    setVisibleIfChanged(*target_, view.target.has_value());
+    if (view.target) setTextIfChanged(*target_, displaySafe(toQString(*view.target)));
+    setTextIfChanged(*status_, toQString(view.status));
+    setVisibleIfChanged(*rows_, !view.rows.empty());
+    for (std::size_t i = 0; i < view.rows.size() && i < 2; ++i) {
+        setTextIfChanged(*rowTitles_[i], toQString(view.rows[i].title));
+        setTextIfChanged(*rowValues_[i], toQString(view.rows[i].value));
     }
     // Titles share one column of 48 points, wider only where a language needs it.
     const int titleWidth =

@@ -18,7 +18,7 @@ class TerminationResultCard : public DashboardCard {
 public:
     explicit TerminationResultCard(const DashboardLayoutMetrics& layout, QWidget* parent = nullptr);
     void setLayoutMetrics(const DashboardLayoutMetrics& layout);
-    void refresh(const DashboardTerminationStatus& status, const std::optional<std::string>& message);
+    void apply(const TerminationResultViewState& view);
 
     QLabel* titleLabel() const { return title_; }
     OneLineLabel* targetLabel() const { return target_; }
@@ -46,7 +46,7 @@ class RecoveryVerificationCard : public DashboardCard {
 public:
     explicit RecoveryVerificationCard(const DashboardLayoutMetrics& layout, QWidget* parent = nullptr);
     void setLayoutMetrics(const DashboardLayoutMetrics& layout);
-    void refresh(const RecoveryFacts& facts);
+    void apply(const RecoveryCardViewState& view);
 
     QLabel* targetLabel() const { return target_; }
     QLabel* statusLabel() const { return status_; }

@@ -124,7 +124,7 @@ void DataSourceRowCard::resizeEvent(QResizeEvent* event) {
     applyTwoLineFields();  // the cut follows the width the fields now have
 }
 
-QDialog* DataSourceDetailsView::present(QWidget* window, DashboardStore& store, DashboardStoreAdapter& adapter,
+QDialog* DataSourceDetailsView::present(QWidget* window, const DashboardStore& store, DashboardStoreAdapter& adapter,
                                         const QString& objectName, QObject* receiver, std::function<void()> closed) {
     auto* sheet = new QDialog(window);
     sheet->setObjectName(objectName);
@@ -143,7 +143,7 @@ QDialog* DataSourceDetailsView::present(QWidget* window, DashboardStore& store, 
     return sheet;
 }
 
-DataSourceDetailsView::DataSourceDetailsView(DashboardStore& store, DashboardStoreAdapter& adapter, QWidget* parent)
+DataSourceDetailsView::DataSourceDetailsView(const DashboardStore& store, DashboardStoreAdapter& adapter, QWidget* parent)
     : QWidget(parent), store_(store) {
     setObjectName(QStringLiteral("page-data-source-details"));
     setBackgroundColor(*this, DashboardPalette::windowBackground);

@@ -55,13 +55,13 @@ private:
 class DataSourceDetailsView : public QWidget {
     Q_OBJECT
 public:
-    DataSourceDetailsView(DashboardStore& store, DashboardStoreAdapter& adapter, QWidget* parent = nullptr);
+    DataSourceDetailsView(const DashboardStore& store, DashboardStoreAdapter& adapter, QWidget* parent = nullptr);
     ~DataSourceDetailsView() override;
 
     // Opens the sheet window-modally over `window` (open(), no nested loop); `closed`
     // runs once when it goes, however it is dismissed, unless `receiver` is gone by
     // then. The dialog deletes itself.
-    static QDialog* present(QWidget* window, DashboardStore& store, DashboardStoreAdapter& adapter,
+    static QDialog* present(QWidget* window, const DashboardStore& store, DashboardStoreAdapter& adapter,
                             const QString& objectName, QObject* receiver, std::function<void()> closed);
 
     QSize sizeHint() const override { return {760, 640}; }
@@ -75,7 +75,7 @@ signals:
     void dismissRequested();
 
 private:
-    DashboardStore& store_;
+    const DashboardStore& store_;
     std::unique_ptr<KeyedWidgetColumn<DataSourceRowCard>> rows_;
     std::vector<DataSourceSheetRow> current_;
 };

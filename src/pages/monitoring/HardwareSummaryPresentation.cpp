@@ -221,4 +221,11 @@ HardwareSummaryColumns hardwareSummaryColumns(DashboardHorizontalSize size) {
     return {128, 128, 184, 28};
 }
 
+HardwareSummaryViewState hardwareSummaryViewState(HardwareCategory category, const SystemMetricSample* latest,
+                                                  const std::vector<double>& series) {
+    return {localized(currentCaptionKey(category)), hardwareCurrentValueText(category, latest),
+            hardwareStatusBadge(category, latest), hardwarePeakText(category, series, latest),
+            hardwareAverageText(category, series, latest)};
+}
+
 }  // namespace quelvara

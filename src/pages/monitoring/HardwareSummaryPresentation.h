@@ -53,6 +53,18 @@ std::string hardwarePeakText(HardwareCategory category, const std::vector<double
 std::string hardwareAverageText(HardwareCategory category, const std::vector<double>& series,
                                 const SystemMetricSample* latest);
 
+// Everything the summary row shows of one category.
+struct HardwareSummaryViewState {
+    std::string caption;
+    std::string value;
+    HardwareStatusBadge badge;
+    std::string peak;
+    std::string average;
+    bool operator==(const HardwareSummaryViewState&) const = default;
+};
+HardwareSummaryViewState hardwareSummaryViewState(HardwareCategory category, const SystemMetricSample* latest,
+                                                  const std::vector<double>& series);
+
 // Widths of the peak, average and source columns and the space between them.
 struct HardwareSummaryColumns {
     int peakWidth;

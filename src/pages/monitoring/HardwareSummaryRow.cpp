@@ -114,17 +114,20 @@ void HardwareSummaryRow::setHorizontalSize(DashboardHorizontalSize size) {
 
 void HardwareSummaryRow::update(HardwareCategory category, const SystemMetricSample* latest,
                                 const std::vector<double>& series) {
+    apply(category, hardwareSummaryViewState(category, latest, series));
+}
+
+void HardwareSummaryRow::apply(HardwareCategory category, const HardwareSummaryViewState& view) {
     disc_->setCategory(category);
-    const QString caption = localizedQString(currentCaptionKey(category));
+    const QString caption = toQString(view.caption);
     setTextIfChanged(caption_, caption);
     caption_->setAccessibleName(caption);
-    const QString value = toQString(hardwareCurrentValueText(category, latest));
+    const QString value = toQString(view.value);
     setTextIfChanged(value_, value);
     value_->setAccessibleName(value);
-    const HardwareStatusBadge badge = hardwareStatusBadge(category, latest);
-    badge_->setBadge(toQString(badge.text), badge.color, tintedFill(badge.color, 0.11));
-    setTextIfChanged(peak_, toQString(hardwarePeakText(category, series, latest)));
-    setTextIfChanged(average_, toQString(hardwareAverageText(category, series, latest)));
+    badge_->setBadge(toQString(view.badge.text), view.badge.color, tintedFill(view.badge.color, 0.11));
+    setTextIfChanged(peak_, toQString(view.peak));
+    setTextIfChanged(average_, toQString(view.average));
 }
 
 }  // namespace quelvara

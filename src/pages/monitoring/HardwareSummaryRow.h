@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pages/monitoring/HardwareCategory.h"
+#include "pages/monitoring/HardwareSummaryPresentation.h"
 #include "sampling/SampleModel.h"
 #include "shell/common/DashboardLayoutMetrics.h"
 
@@ -38,6 +39,8 @@ public:
     explicit HardwareSummaryRow(QWidget* parent = nullptr);
 
     void update(HardwareCategory category, const SystemMetricSample* latest, const std::vector<double>& series);
+    // Places what the presentation computed; decides nothing.
+    void apply(HardwareCategory category, const HardwareSummaryViewState& view);
     void setHorizontalSize(DashboardHorizontalSize size);
 
     QLabel* caption() const { return caption_; }

@@ -61,7 +61,7 @@ OverviewDashboardView::OverviewDashboardView(const DashboardPageContext& context
 }
 
 void OverviewDashboardView::openTask(const std::string& id) {
-    store().selectTask(id);
+    actions().selectTask(id);
     emit openLiveDiagnosisRequested();
 }
 

@@ -5,7 +5,7 @@
 namespace quelvara {
 
 DashboardPage::DashboardPage(const DashboardPageContext& context, QWidget* parent)
-    : QWidget(parent), store_(context.store), adapter_(context.adapter), layout_(context.layout) {
+    : QWidget(parent), store_(context.store), actions_(context.actions), adapter_(context.adapter), layout_(context.layout) {
     // Not virtual dispatch during construction: the connection only fires later.
     connect(&adapter_, &DashboardStoreAdapter::storeChanged, this,
             [this](StoreChanges changes) { storeChanged(changes); });

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <string>
+
 #include "diagnosis/StoreChanges.h"
 #include "shell/common/DashboardLayoutMetrics.h"
 
@@ -9,10 +11,29 @@ namespace quelvara {
 
 class DashboardStore;
 class DashboardStoreAdapter;
+struct DashboardProcessNode;
+struct DashboardTask;
+enum class MonitoringInterval;
+
+// The store operations pages may call; everything else of the store they only
+// read. The shell implements them over the store (DashboardStorePageActions).
+class DashboardPageActions {
+public:
+    virtual ~DashboardPageActions() = default;
+    // The source and process rows, the overview's attention rows.
+    virtual void selectTask(const std::string& id) = 0;
+    virtual void selectProcess(const std::string& id) = 0;
+    // The end button: prepares a request the window root asks to confirm.
+    virtual void requestTermination(const DashboardTask& task, const DashboardProcessNode& process) = 0;
+    // The settings page only.
+    virtual void setMonitoringInterval(MonitoringInterval interval) = 0;
+    virtual void clearIncidentHistory() = 0;
+};
 
 // What the shell hands every page it builds.
 struct DashboardPageContext {
-    DashboardStore& store;
+    const DashboardStore& store;
+    DashboardPageActions& actions;
     DashboardStoreAdapter& adapter;
     DashboardLayoutMetrics layout;
 };
@@ -27,7 +48,8 @@ class DashboardPage : public QWidget {
 public:
     explicit DashboardPage(const DashboardPageContext& context, QWidget* parent = nullptr);
 
-    DashboardStore& store() const { return store_; }
+    const DashboardStore& store() const { return store_; }
+    DashboardPageActions& actions() const { return actions_; }
     DashboardStoreAdapter& adapter() const { return adapter_; }
     const DashboardLayoutMetrics& layout() const { return layout_; }
     // Keeps the metrics; calls layoutChanged() when they differ from the current ones.
@@ -47,7 +69,8 @@ protected:
     void refreshAll();
 
 private:
-    DashboardStore& store_;
+    const DashboardStore& store_;
+    DashboardPageActions& actions_;
     DashboardStoreAdapter& adapter_;
     DashboardLayoutMetrics layout_;
 };
