@@ -16,6 +16,7 @@
 
 #include "services/DisplayText.h"
 #include "AppTestSupport.h"
+#include "app/DashboardPageRegistration.h"
 #include "shell/DashboardShell.h"
 #include "shell/DashboardView.h"
 #include "shell/QuelvaraAppDelegate.h"
@@ -193,7 +194,7 @@ protected:
         options.allowTray = false;
         return std::make_unique<QuelvaraAppDelegate>(
             executor, defaults, ProcessTerminationController(kernel, kernel, testing::kUser, 4242),
-            &testing::makeIdleMonitor, std::move(options));
+            &testing::makeIdleMonitor, makeDashboardPages(), std::move(options));
     }
 
     ManualExecutor executor;
@@ -209,7 +210,7 @@ TEST_F(DelegateTest, ATrayHostThatStartsLaterGetsTheIconAndClosingTheWindowNoLon
     options.trayAvailable = [&] { return hostRunning; };
     options.trayWatchIntervalMs = 10;
     QuelvaraAppDelegate delegate(executor, defaults, ProcessTerminationController(kernel, kernel, testing::kUser, 4242),
-                                 &testing::makeIdleMonitor, std::move(options));
+                                 &testing::makeIdleMonitor, makeDashboardPages(), std::move(options));
     delegate.applicationDidFinishLaunching();
     EXPECT_EQ(delegate.trayIcon(), nullptr);
     EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
@@ -237,7 +238,7 @@ TEST_F(DelegateTest, TheTrayClickThatClosedThePanelDoesNotReopenIt) {
     options.trayAvailable = [] { return true; };
     options.monotonicNow = [&] { return now; };
     QuelvaraAppDelegate delegate(executor, defaults, ProcessTerminationController(kernel, kernel, testing::kUser, 4242),
-                                 &testing::makeIdleMonitor, std::move(options));
+                                 &testing::makeIdleMonitor, makeDashboardPages(), std::move(options));
     delegate.applicationDidFinishLaunching();
     ASSERT_NE(delegate.trayIcon(), nullptr);
     const auto click = [&] { emit delegate.trayIcon()->activated(QSystemTrayIcon::Trigger); };
