@@ -3,8 +3,6 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QThread>
 #include <QFile>
 #include <QTemporaryDir>
 #include <memory>
@@ -13,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FakeTerminal.h"
 #include "app/CompositionRoot.h"
 #include "shell/TerminalLauncher.h"
 
@@ -79,9 +78,8 @@ TEST(TerminalLauncher, TakesOnlyExecutableFilesInAbsoluteFolders) {
 }
 
 // The program raises its soft open-file limit at start; a terminal it opens gets the limit the
-// program was started with, as is usual for the programs a program starts. The stand-in
-// terminal is a script on PATH that writes down its soft limit, its argument count and its
-// parent: detached, the parent is not this process.
+// program was started with, as is usual for the programs a program starts. Detached, the
+// terminal's parent is not this process.
 TEST(TerminalLauncher, TheTerminalGetsTheOpenFileLimitTheProgramWasStartedWith) {
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
@@ -90,56 +88,26 @@ TEST(TerminalLauncher, TheTerminalGetsTheOpenFileLimitTheProgramWasStartedWith) 
     rlimit started = saved;
     started.rlim_cur = kStartedWith;
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &started), 0);
-    const QByteArray path = qgetenv("PATH");
-    // The limits and the search path go back however the test ends.
-    const std::shared_ptr<void> restore(nullptr, [&](void*) {
-        qputenv("PATH", path);
-        ::setrlimit(RLIMIT_NOFILE, &saved);
-    });
+    // The limit goes back however the test ends.
+    const std::shared_ptr<void> restore(nullptr, [&](void*) { ::setrlimit(RLIMIT_NOFILE, &saved); });
     const OpenFileLimitRaise raise = raiseOpenFileLimit();
     ASSERT_TRUE(raise.atHardLimit);
     ASSERT_EQ(raise.startedWith, kStartedWith);
 
-    QTemporaryDir root;
-    const QString seen = root.filePath(QStringLiteral("seen"));
-    const QString terminal = root.filePath(QStringLiteral("bin/x-terminal-emulator"));
-    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("bin"))));
-    {
-        QFile script(terminal);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\necho \"$(ulimit -Sn) $# $PPID\" > '%1.part' && /bin/mv '%1.part' '%1'\n")
-                         .arg(seen)
-                         .toUtf8());
-        script.close();
-        ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    }
-    qputenv("PATH", root.filePath(QStringLiteral("bin")).toUtf8());
-
-    // What the stand-in saw: its soft limit, its argument count and its parent.
-    const auto launch = [&](std::optional<rlim_t> limit) {
-        QFile::remove(seen);
-        openTerminal(limit);
-        QElapsedTimer timer;
-        timer.start();
-        while (!QFile::exists(seen) && timer.elapsed() < 10000) QThread::msleep(10);
-        QFile file(seen);
-        std::vector<std::string> fields;
-        if (!file.open(QIODevice::ReadOnly)) return fields;
-        for (const QString& field : QString::fromUtf8(file.readAll()).simplified().split(QLatin1Char(' '))) {
-            fields.push_back(field.toStdString());
-        }
-        return fields;
-    };
-    const std::vector<std::string> restored = launch(raise.startedWith);
+    quelvara::testing::FakeTerminal terminal;
+    openTerminal(raise.startedWith);
+    const std::vector<std::string> restored = terminal.seen();
     ASSERT_EQ(restored.size(), 3u);
     EXPECT_EQ(restored[0], std::to_string(kStartedWith)) << "the limit the program was started with";
     EXPECT_EQ(restored[1], "0") << "no arguments";
     EXPECT_NE(restored[2], std::to_string(::getpid())) << "detached";
-    const std::vector<std::string> inherited = launch(std::nullopt);
+
+    openTerminal(std::nullopt);
+    const std::vector<std::string> inherited = terminal.seen();
     ASSERT_EQ(inherited.size(), 3u);
     EXPECT_EQ(inherited[0], saved.rlim_max == RLIM_INFINITY ? "unlimited" : std::to_string(saved.rlim_max))
         << "without one, the program's own";
 
-    EXPECT_FALSE(startDetachedProgram(root.filePath(QStringLiteral("missing")), kStartedWith))
+    EXPECT_FALSE(startDetachedProgram(terminal.missingProgram(), kStartedWith))
         << "a program that cannot be executed is reported";
 }
