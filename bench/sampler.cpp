@@ -21,7 +21,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "shell/CompositionRoot.h"
+#include "app/CompositionRoot.h"
 #include "platform/SystemProcessMetricReader.h"
 #include "sampling/ProcessMetricsProbe.h"
 #include "services/UnitFormatters.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "app/CompositionRoot.h"
 #include "diagnosis/DashboardStore.h"
-#include "shell/CompositionRoot.h"
 #include "support/ManualExecutor.h"
 #include "services/LocaleService.h"
 #include "services/Localization.h"

@@ -7,10 +7,6 @@
 #include <utility>
 
 #include "diagnosis/DashboardStore.h"
-#include "pages/live-diagnosis/LiveDiagnosisView.h"
-#include "pages/monitoring/EventHistoryView.h"
-#include "pages/monitoring/HardwareMonitorView.h"
-#include "pages/monitoring/OverviewDashboardView.h"
 #include "services/AppPreferences.h"
 #include "services/Localization.h"
 #include "shell/SettingsView.h"
@@ -206,7 +202,7 @@ void DashboardSidebar::applyLayout() {
 // Shell.
 
 DashboardShell::DashboardShell(const DashboardLayoutMetrics& layout, DashboardStore& store,
-                               DashboardStoreAdapter& adapter, AppPreferences& preferences,
+                               DashboardStoreAdapter& adapter, AppPreferences& preferences, DashboardPages pages,
                                DashboardSection selectedSection, SectionBinding setSelectedSection,
                                std::function<void()> onOpenTerminal, QWidget* parent)
     : QWidget(parent),
@@ -218,26 +214,17 @@ DashboardShell::DashboardShell(const DashboardLayoutMetrics& layout, DashboardSt
       setSelectedSection_(std::move(setSelectedSection)),
       onOpenTerminal_(std::move(onOpenTerminal)),
       headerModel_(std::make_unique<DashboardStorePageHeaderModel>(store)),
-      pageActions_(std::make_unique<DashboardStorePageActions>(store)) {
+      pageActions_(std::make_unique<DashboardStorePageActions>(store)),
+      pages_(std::move(pages)) {
     setObjectName(QStringLiteral("dashboardShell"));
     setBackgroundColor(*this, DashboardPalette::windowBackground);
 
-    // Each section's page with its starting view state.
-    setPageFactory(DashboardSection::overview,
-                   [](const DashboardPageContext& context) { return new OverviewDashboardView(context); });
-    setPageFactory(DashboardSection::liveDiagnosis, [](const DashboardPageContext& context) {
-        return new LiveDiagnosisView(context, std::string(), ProcessListScope::attention);
-    });
-    setPageFactory(DashboardSection::hardwareMonitor, [](const DashboardPageContext& context) {
-        return new HardwareMonitorView(context, HardwareCategory::temperature, false);
-    });
-    setPageFactory(DashboardSection::eventHistory, [](const DashboardPageContext& context) {
-        return new EventHistoryView(context, EventHistoryRange::session, EventHistoryFilter::all, std::string(),
-                                    std::nullopt);
-    });
-    setPageFactory(DashboardSection::settings, [this](const DashboardPageContext& context) {
-        return new SettingsView(context, preferences_);
-    });
+    // The shell's own page, unless one was registered for it.
+    if (!pages_.factory(DashboardSection::settings)) {
+        setPageFactory(DashboardSection::settings, [this](const DashboardPageContext& context) {
+            return new SettingsView(context, preferences_);
+        });
+    }
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -267,7 +254,7 @@ DashboardShell::~DashboardShell() {
 }
 
 void DashboardShell::setPageFactory(DashboardSection section, PageFactory factory) {
-    factories_.at(static_cast<std::size_t>(section)) = std::move(factory);
+    pages_.registerPage(section, std::move(factory));
 }
 
 void DashboardShell::setLayoutMetrics(const DashboardLayoutMetrics& layout) {
@@ -307,8 +294,10 @@ void DashboardShell::buildPage() {
     header_ = new DashboardPageHeader(section_, *headerModel_, layout_, &adapter_);
     column_->addWidget(header_);
 
-    const PageFactory& factory = factories_.at(static_cast<std::size_t>(section_));
-    page_ = factory(DashboardPageContext{store_, *pageActions_, adapter_, layout_});
+    const DashboardPageContext context{store_, *pageActions_, adapter_, layout_};
+    const PageFactory& factory = pages_.factory(section_);
+    // A section no page was registered for shows an empty page.
+    page_ = factory ? factory(context) : new DashboardPage(context);
     // Queued: the page that asks is never replaced inside its own call.
     connect(page_, &DashboardPage::openLiveDiagnosisRequested, this, &DashboardShell::showLiveDiagnosis,
             Qt::QueuedConnection);

@@ -3,11 +3,11 @@
 #include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
-#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "shell/DashboardPages.h"
 #include "shell/common/DashboardLayoutMetrics.h"
 #include "shell/common/DashboardPage.h"
 #include "shell/common/DashboardSection.h"
@@ -75,18 +75,19 @@ private:
 
 // The frame of the window: sidebar, a one-point rule, and the page header above
 // the selected page. The only place that builds the pages, each through its
-// section's entry of one table; a page is built anew from its starting state each
-// time its section becomes the selected one. A replaced page is deleted later,
-// never inside its own call.
+// section's entry of the registered pages (the settings page is its own); a page
+// is built anew from its starting state each time its section becomes the selected
+// one. A replaced page is deleted later, never inside its own call.
 class DashboardShell : public QWidget {
     Q_OBJECT
 public:
     using SectionBinding = std::function<void(DashboardSection)>;
-    using PageFactory = std::function<DashboardPage*(const DashboardPageContext&)>;
+    using PageFactory = DashboardPages::Factory;
 
     DashboardShell(const DashboardLayoutMetrics& layout, DashboardStore& store, DashboardStoreAdapter& adapter,
-                   AppPreferences& preferences, DashboardSection selectedSection, SectionBinding setSelectedSection,
-                   std::function<void()> onOpenTerminal, QWidget* parent = nullptr);
+                   AppPreferences& preferences, DashboardPages pages, DashboardSection selectedSection,
+                   SectionBinding setSelectedSection, std::function<void()> onOpenTerminal,
+                   QWidget* parent = nullptr);
     ~DashboardShell() override;
 
     void setLayoutMetrics(const DashboardLayoutMetrics& layout);
@@ -120,7 +121,7 @@ private:
     QVBoxLayout* column_;
     DashboardPageHeader* header_ = nullptr;
     DashboardPage* page_ = nullptr;
-    std::array<PageFactory, 5> factories_;
+    DashboardPages pages_;
 };
 
 }  // namespace quelvara

@@ -20,11 +20,13 @@
 namespace quelvara {
 
 DashboardView::DashboardView(DashboardStore& store, DashboardStoreAdapter& adapter, AppPreferences& preferences,
-                             DashboardSection launchSection, std::function<void()> openTerminal, QWidget* parent)
+                             DashboardPages pages, DashboardSection launchSection, std::function<void()> openTerminal,
+                             QWidget* parent)
     : QWidget(parent),
       store_(store),
       adapter_(adapter),
       preferences_(preferences),
+      pages_(std::move(pages)),
       openTerminal_(std::move(openTerminal)),
       selectedSection_(launchSection) {
     setObjectName(QStringLiteral("dashboardRoot"));
@@ -88,7 +90,7 @@ void DashboardView::rebuildShell() {
     setLocale(QLocale(QString::fromStdString(languageCode_)));
     delete shell_;
     shell_ = new DashboardShell(
-        layoutSource_.metrics(), store_, adapter_, preferences_, selectedSection_,
+        layoutSource_.metrics(), store_, adapter_, preferences_, pages_, selectedSection_,
         [this](DashboardSection section) { setSelectedSection(section); }, [this] { openTerminal(); });
     layout()->addWidget(shell_);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "services/Observation.h"
+#include "shell/DashboardPages.h"
 #include "shell/common/DashboardLayoutSource.h"
 #include "shell/common/DashboardSection.h"
 
@@ -19,14 +20,15 @@ class DashboardStore;
 class DashboardStoreAdapter;
 
 // The dashboard window's content root: turns the window size into layout
-// metrics, shows the shell, rebuilds it when the interface language changes
-// (keeping the selected page), and owns the one confirmation every end-process
-// request passes through.
+// metrics, shows the shell with the registered pages, rebuilds it when the
+// interface language changes (keeping the selected page), and owns the one
+// confirmation every end-process request passes through.
 class DashboardView : public QWidget {
     Q_OBJECT
 public:
     DashboardView(DashboardStore& store, DashboardStoreAdapter& adapter, AppPreferences& preferences,
-                  DashboardSection launchSection, std::function<void()> openTerminal, QWidget* parent = nullptr);
+                  DashboardPages pages, DashboardSection launchSection, std::function<void()> openTerminal,
+                  QWidget* parent = nullptr);
     ~DashboardView() override;
 
     DashboardSection selectedSection() const { return selectedSection_; }
@@ -54,6 +56,7 @@ private:
     DashboardStore& store_;
     DashboardStoreAdapter& adapter_;
     AppPreferences& preferences_;
+    DashboardPages pages_;
     std::function<void()> openTerminal_;
     DashboardSection selectedSection_;
     DashboardLayoutSource layoutSource_;

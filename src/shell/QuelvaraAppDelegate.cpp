@@ -25,14 +25,17 @@ namespace quelvara {
 
 QuelvaraAppDelegate::QuelvaraAppDelegate(MainExecutor& executor, std::shared_ptr<UserDefaults> defaults,
                                          ProcessTerminationController terminationController,
-                                         MonitorFactory monitorFactory, Options options, QObject* parent)
+                                         MonitorFactory monitorFactory, DashboardPages pages, Options options,
+                                         QObject* parent)
     : QObject(parent),
       defaults_(std::move(defaults)),
       preferences_(std::make_unique<AppPreferences>(defaults_)),
       store_(std::make_unique<DashboardStore>(executor, std::nullopt, preferences_->monitoringInterval(),
                                               std::move(terminationController), std::move(monitorFactory))),
       adapter_(std::make_unique<DashboardStoreAdapter>(store_->observation())),
+      pages_(std::move(pages)),
       arguments_(std::move(options.arguments)),
+      childOpenFileLimit_(options.childOpenFileLimit),
       allowTray_(options.allowTray),
       trayAvailable_(options.trayAvailable ? std::move(options.trayAvailable)
                                            : std::function<bool()>([] { return QSystemTrayIcon::isSystemTrayAvailable(); })),
@@ -88,8 +91,9 @@ void QuelvaraAppDelegate::showDashboardWindow() {
         const QRect area = screen ? screen->availableGeometry() : QRect();
         std::optional<DashboardContentSize> available;
         if (screen) available = DashboardContentSize{double(area.width()), double(area.height())};
-        window_ = std::make_unique<DashboardView>(*store_, *adapter_, *preferences_, launchSection(arguments_),
-                                                  [] { openTerminal(); });
+        window_ = std::make_unique<DashboardView>(*store_, *adapter_, *preferences_, pages_,
+                                                  launchSection(arguments_),
+                                                  [limit = childOpenFileLimit_] { openTerminal(limit); });
         window_->setWindowTitle(QStringLiteral("Quelvara"));
         window_->setMinimumSize(static_cast<int>(kMinimumDashboardSize.width),
                                 static_cast<int>(kMinimumDashboardSize.height));

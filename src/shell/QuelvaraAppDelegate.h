@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/resource.h>
+
 #include <QObject>
 #include <QPointer>
 #include <chrono>
@@ -13,6 +15,7 @@
 #include "diagnosis/ProcessTerminationController.h"
 #include "sampling/LiveSystemMonitor.h"
 #include "services/Observation.h"
+#include "shell/DashboardPages.h"
 
 class QMenu;
 class QSystemTrayIcon;
@@ -44,14 +47,18 @@ public:
         int trayWatchIntervalMs = 2000;
         // The monotonic clock the tray click is timed on (default: the steady clock).
         std::function<std::chrono::steady_clock::time_point()> monotonicNow = nullptr;
+        // The soft open-file limit the program was started with, for the terminal it opens
+        // (absent: the terminal gets the program's own).
+        std::optional<rlim_t> childOpenFileLimit;
     };
     // The store's monitor for an interval (DashboardStore::MonitorFactory).
     using MonitorFactory = std::function<LiveSystemMonitor(Seconds interval)>;
 
-    // The controller and the monitor factory come from the composition root (or a test).
+    // The controller and the monitor factory come from the composition root, the pages from
+    // the program's registration (or a test).
     QuelvaraAppDelegate(MainExecutor& executor, std::shared_ptr<UserDefaults> defaults,
                         ProcessTerminationController terminationController, MonitorFactory monitorFactory,
-                        Options options, QObject* parent = nullptr);
+                        DashboardPages pages, Options options, QObject* parent = nullptr);
     ~QuelvaraAppDelegate() override;
 
     // Start-up once the event loop can run: monitoring when asked for, the window, the tray.
@@ -85,7 +92,9 @@ private:
     std::unique_ptr<DashboardStore> store_;
     std::unique_ptr<DashboardStoreAdapter> adapter_;
     std::unique_ptr<DashboardView> window_;
+    DashboardPages pages_;
     std::vector<std::string> arguments_;
+    std::optional<rlim_t> childOpenFileLimit_;
     bool allowTray_;
     std::function<bool()> trayAvailable_;
     int trayWatchIntervalMs_;

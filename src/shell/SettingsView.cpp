@@ -12,7 +12,6 @@
 #include <utility>
 
 #include "diagnosis/DashboardStore.h"
-#include "pages/monitoring/DataSourceDetailsView.h"
 #include "services/Localization.h"
 #include "services/UnitFormatters.h"
 #include "shell/QuelvaraVersion.h"
@@ -24,6 +23,7 @@
 #include "shell/common/DashboardSymbols.h"
 #include "shell/common/DashboardText.h"
 #include "shell/common/DashboardWidgetStyle.h"
+#include "shell/common/DataSourceDetailsView.h"
 #include "shell/common/OneLineLabel.h"
 
 namespace quelvara {

@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "SystemControllerSupport.h"
+#include "app/CompositionRoot.h"
 #include "diagnosis/StoreTestSupport.h"
 #include "platform/SystemProcessIdentityReader.h"
-#include "shell/CompositionRoot.h"
 
 extern char** environ;
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <thread>
 
+#include "app/CompositionRoot.h"
 #include "diagnosis/StoreTestSupport.h"
 #include "diagnosis/ProcessTerminationController.h"
 #include "diagnosis/TaskClassification.h"
 #include "platform/POSIXSignalSender.h"
 #include "platform/SystemProcessIdentityReader.h"
 #include "platform/TestChildProcess.h"
-#include "shell/CompositionRoot.h"
 
 namespace quelvara::storetest {
 namespace {

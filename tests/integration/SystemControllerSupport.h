@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "app/CompositionRoot.h"
 #include "diagnosis/ProcessTerminationController.h"
 #include "platform/POSIXSignalSender.h"
 #include "platform/SystemProcessIdentityReader.h"
-#include "shell/CompositionRoot.h"
 
 namespace quelvara::testing {
 

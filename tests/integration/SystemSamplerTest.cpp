@@ -1,4 +1,4 @@
-#include "shell/CompositionRoot.h"
+#include "app/CompositionRoot.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -73,8 +73,9 @@ TEST(SystemSampler, HeatComesFromTheHardwareMonitorsItIsGiven) {
     std::filesystem::remove(empty);
 }
 
-// The usual soft limit of a desktop (1024) is raised to the hard one at start, and
-// the process reader's budget of kept files follows the limit in effect.
+// The usual soft limit of a desktop (1024) is raised to the hard one at start and kept
+// for the programs started later, and the process reader's budget of kept files
+// follows the limit in effect.
 TEST(SystemSampler, TheOpenFileLimitIsRaisedToTheHardOne) {
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
@@ -84,12 +85,16 @@ TEST(SystemSampler, TheOpenFileLimitIsRaisedToTheHardOne) {
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &usual), 0);
     const std::size_t before = SystemProcessMetricReader().descriptorBudget();
 
-    EXPECT_TRUE(raiseOpenFileLimit());
+    const OpenFileLimitRaise first = raiseOpenFileLimit();
+    EXPECT_TRUE(first.atHardLimit);
+    EXPECT_EQ(first.startedWith, rlim_t(1024));
     rlimit raised{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &raised), 0);
     EXPECT_EQ(raised.rlim_cur, saved.rlim_max);
     EXPECT_EQ(raised.rlim_max, saved.rlim_max);
-    EXPECT_TRUE(raiseOpenFileLimit());  // already there
+    const OpenFileLimitRaise again = raiseOpenFileLimit();  // already there
+    EXPECT_TRUE(again.atHardLimit);
+    EXPECT_EQ(again.startedWith, saved.rlim_max);
     EXPECT_GT(SystemProcessMetricReader().descriptorBudget(), before);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
 }

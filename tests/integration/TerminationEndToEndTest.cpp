@@ -3,10 +3,10 @@
 #include <chrono>
 #include <thread>
 
+#include "app/CompositionRoot.h"
 #include "diagnosis/ProcessTerminationController.h"
 #include "platform/TestChildProcess.h"
 #include "SystemControllerSupport.h"
-#include "shell/CompositionRoot.h"
 #include "support/ManualExecutor.h"
 
 namespace quelvara {

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <vector>
 
+#include "app/DashboardPageRegistration.h"
 #include "shell/AppTestSupport.h"
 #include "shell/DashboardShell.h"
 #include "shell/common/DashboardPage.h"
@@ -79,7 +80,8 @@ protected:
     void SetUp() override {
         AppFixture::SetUp();
         shell = std::make_unique<DashboardShell>(
-            DashboardLayoutMetrics::forSize(1200, 800), *store, *adapter, *preferences, DashboardSection::overview,
+            DashboardLayoutMetrics::forSize(1200, 800), *store, *adapter, *preferences, makeDashboardPages(),
+            DashboardSection::overview,
             [this](DashboardSection section) { shell->showSection(section); }, [this] { ++terminals; });
         shell->setPageFactory(DashboardSection::overview,
                               [](const DashboardPageContext& context) { return new NavigatingPage(context); });

@@ -5,10 +5,10 @@
 
 #include "diagnosis/DashboardSensorStatus.h"
 #include "pages/monitoring/BatteryWorkspacePresentation.h"
-#include "pages/monitoring/DataSourceSheetPresentation.h"
 #include "pages/monitoring/SensorReadingsPresentation.h"
 #include "services/UnitFormatters.h"
 #include "shell/SharedInterfaceTestSupport.h"
+#include "shell/common/DataSourceSheetPresentation.h"
 
 namespace quelvara {
 namespace {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "EventHistoryTestSupport.h"
+#include "app/DashboardPageRegistration.h"
 #include "services/AppPreferences.h"
 #include "shell/DashboardView.h"
 #include "shell/common/CapsuleBadge.h"
@@ -95,7 +96,8 @@ protected:
     }
 
     void openWindow() {
-        view = std::make_unique<DashboardView>(*store, *adapter, *preferences, DashboardSection::eventHistory, [] {});
+        view = std::make_unique<DashboardView>(*store, *adapter, *preferences, makeDashboardPages(),
+                                               DashboardSection::eventHistory, [] {});
         view->resize(1400, 900);
         view->show();
         settle();

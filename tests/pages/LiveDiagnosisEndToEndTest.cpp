@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "RowListTestSupport.h"
+#include "app/DashboardPageRegistration.h"
 #include "pages/live-diagnosis/LiveDiagnosisView.h"
 #include "pages/live-diagnosis/LoadSourceList.h"
 #include "pages/live-diagnosis/ProcessOperationPanel.h"
@@ -38,8 +39,8 @@ protected:
         store = std::make_unique<DashboardStore>(executor, std::nullopt, preferences->monitoringInterval(),
                                                  testing::systemControllerForOwnChildren(), &testing::makeIdleMonitor);
         adapter = std::make_unique<DashboardStoreAdapter>(store->observation());
-        view = std::make_unique<DashboardView>(*store, *adapter, *preferences, DashboardSection::liveDiagnosis,
-                                               [] {});
+        view = std::make_unique<DashboardView>(*store, *adapter, *preferences, makeDashboardPages(),
+                                               DashboardSection::liveDiagnosis, [] {});
         view->resize(1440, 900);
         view->show();
         settle();

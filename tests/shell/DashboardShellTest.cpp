@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "AppTestSupport.h"
+#include "app/DashboardPageRegistration.h"
 #include "pages/live-diagnosis/LiveDiagnosisView.h"
 #include "pages/monitoring/EventHistoryView.h"
 #include "pages/monitoring/HardwareMonitorView.h"
@@ -18,9 +19,10 @@ using testing::findNamed;
 
 class DashboardShellTest : public testing::AppFixture {
 protected:
-    std::unique_ptr<DashboardShell> makeShell(double width, DashboardSection section = DashboardSection::overview) {
+    std::unique_ptr<DashboardShell> makeShell(double width, DashboardSection section = DashboardSection::overview,
+                                              DashboardPages pages = makeDashboardPages()) {
         auto shell = std::make_unique<DashboardShell>(
-            DashboardLayoutMetrics::forSize(width, 800), *store, *adapter, *preferences, section,
+            DashboardLayoutMetrics::forSize(width, 800), *store, *adapter, *preferences, std::move(pages), section,
             [this](DashboardSection chosen) {
                 chosenSections.push_back(chosen);
                 current->showSection(chosen);
@@ -96,6 +98,16 @@ TEST_F(DashboardShellTest, OpenDiagnosisFromOverviewAndHistorySwitchesEverything
     qobject_cast<EventHistoryView*>(shell->page())->openDiagnosis();
     settle();
     EXPECT_EQ(shell->page()->objectName(), QStringLiteral("page-live-diagnosis"));
+}
+
+// The shell builds the pages it is given and its own settings page, nothing else.
+TEST_F(DashboardShellTest, BuildsOnlyTheRegisteredPagesAndItsOwnSettings) {
+    auto shell = makeShell(1200, DashboardSection::overview, DashboardPages());
+    ASSERT_NE(shell->page(), nullptr);
+    EXPECT_TRUE(shell->page()->objectName().isEmpty()) << "nothing registered: an empty page";
+    EXPECT_EQ(shell->header()->section(), DashboardSection::overview);
+    shell->showSection(DashboardSection::settings);
+    EXPECT_EQ(shell->page()->objectName(), QStringLiteral("page-settings"));
 }
 
 TEST_F(DashboardShellTest, CompactSidebarShowsIconsWithTitlesAsTooltips) {

@@ -9,6 +9,7 @@
 #include <QLabel>
 
 #include "AppTestSupport.h"
+#include "app/DashboardPageRegistration.h"
 #include "services/DisplayText.h"
 #include "shell/DashboardShell.h"
 #include "shell/DashboardView.h"
@@ -23,7 +24,7 @@ using testing::findNamed;
 class DashboardViewTest : public testing::AppFixture {
 protected:
     std::unique_ptr<DashboardView> makeView(DashboardSection section = DashboardSection::liveDiagnosis) {
-        auto view = std::make_unique<DashboardView>(*store, *adapter, *preferences, section,
+        auto view = std::make_unique<DashboardView>(*store, *adapter, *preferences, makeDashboardPages(), section,
                                                     [this] { ++terminalOpened; });
         view->resize(1200, 800);
         view->show();

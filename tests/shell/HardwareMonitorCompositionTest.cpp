@@ -8,8 +8,9 @@
 #include <filesystem>
 
 #include "AppTestSupport.h"
+#include "app/CompositionRoot.h"
+#include "app/DashboardPageRegistration.h"
 #include "diagnosis/DashboardStore.h"
-#include "shell/CompositionRoot.h"
 #include "shell/DashboardView.h"
 #include "shell/QuelvaraAppDelegate.h"
 #include "shell/common/DashboardSection.h"
@@ -35,7 +36,8 @@ protected:
         options.arguments = {"quelvara", "--dashboard-page", "settings"};
         options.allowTray = false;
         auto delegate = std::make_unique<QuelvaraAppDelegate>(executor, defaults, std::move(system.terminationController),
-                                                              std::move(system.monitorFactory), std::move(options));
+                                                              std::move(system.monitorFactory), makeDashboardPages(),
+                                                              std::move(options));
         delegate->applicationDidFinishLaunching();  // monitoring starts at launch
         EXPECT_TRUE(executor.waitForPost(20s));
         executor.runPending();

@@ -16,6 +16,8 @@
 
 #include "services/DisplayText.h"
 #include "AppTestSupport.h"
+#include "FakeTerminal.h"
+#include "app/DashboardPageRegistration.h"
 #include "shell/DashboardShell.h"
 #include "shell/DashboardView.h"
 #include "shell/QuelvaraAppDelegate.h"
@@ -193,7 +195,7 @@ protected:
         options.allowTray = false;
         return std::make_unique<QuelvaraAppDelegate>(
             executor, defaults, ProcessTerminationController(kernel, kernel, testing::kUser, 4242),
-            &testing::makeIdleMonitor, std::move(options));
+            &testing::makeIdleMonitor, makeDashboardPages(), std::move(options));
     }
 
     ManualExecutor executor;
@@ -209,7 +211,7 @@ TEST_F(DelegateTest, ATrayHostThatStartsLaterGetsTheIconAndClosingTheWindowNoLon
     options.trayAvailable = [&] { return hostRunning; };
     options.trayWatchIntervalMs = 10;
     QuelvaraAppDelegate delegate(executor, defaults, ProcessTerminationController(kernel, kernel, testing::kUser, 4242),
-                                 &testing::makeIdleMonitor, std::move(options));
+                                 &testing::makeIdleMonitor, makeDashboardPages(), std::move(options));
     delegate.applicationDidFinishLaunching();
     EXPECT_EQ(delegate.trayIcon(), nullptr);
     EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
@@ -237,7 +239,7 @@ TEST_F(DelegateTest, TheTrayClickThatClosedThePanelDoesNotReopenIt) {
     options.trayAvailable = [] { return true; };
     options.monotonicNow = [&] { return now; };
     QuelvaraAppDelegate delegate(executor, defaults, ProcessTerminationController(kernel, kernel, testing::kUser, 4242),
-                                 &testing::makeIdleMonitor, std::move(options));
+                                 &testing::makeIdleMonitor, makeDashboardPages(), std::move(options));
     delegate.applicationDidFinishLaunching();
     ASSERT_NE(delegate.trayIcon(), nullptr);
     const auto click = [&] { emit delegate.trayIcon()->activated(QSystemTrayIcon::Trigger); };
@@ -316,6 +318,25 @@ TEST_F(DelegateTest, OneWindowShownAgainOnThePageItHad) {
     delegate->showDashboardWindow();
     EXPECT_EQ(delegate->dashboardWindow(), window);
     delegate->applicationWillTerminate();
+}
+
+// The window's terminal gets the soft open-file limit the program was started with.
+TEST_F(DelegateTest, TheWindowOpensTheTerminalWithTheLimitTheProgramWasStartedWith) {
+    defaults->setBoolean("monitorAtLaunch", false);
+    kernel = std::make_shared<testing::FakeKernel>();
+    QuelvaraAppDelegate::Options options;
+    options.arguments = {"quelvara", "--dashboard-page", "liveDiagnosis"};
+    options.allowTray = false;
+    options.childOpenFileLimit = 200;
+    QuelvaraAppDelegate delegate(executor, defaults, ProcessTerminationController(kernel, kernel, testing::kUser, 4242),
+                                 &testing::makeIdleMonitor, makeDashboardPages(), std::move(options));
+    delegate.applicationDidFinishLaunching();
+    testing::FakeTerminal terminal;
+    delegate.dashboardWindow()->openTerminal();
+    const std::vector<std::string> seen = terminal.seen();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), "200");
+    delegate.applicationWillTerminate();
 }
 
 TEST_F(DelegateTest, StartsMonitoringWhenAskedAndStopsAtQuit) {

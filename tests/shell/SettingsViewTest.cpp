@@ -14,10 +14,10 @@
 #include <string>
 
 #include "AppTestSupport.h"
-#include "pages/monitoring/DataSourceDetailsView.h"
 #include "shell/SettingsComponents.h"
 #include "shell/SettingsView.h"
 #include "platform/qt/QtServices.h"
+#include "shell/common/DataSourceDetailsView.h"
 #include "shell/common/OneLineLabel.h"
 
 namespace quelvara {

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "FakeTerminal.h"
+#include "app/CompositionRoot.h"
 #include "shell/TerminalLauncher.h"
 
 using namespace quelvara;
@@ -70,4 +75,39 @@ TEST(TerminalLauncher, TakesOnlyExecutableFilesInAbsoluteFolders) {
     const auto found = findTerminalProgram({QString(), QStringLiteral("."), QStringLiteral("bin")});
     QDir::setCurrent(before);
     EXPECT_EQ(found, std::nullopt);
+}
+
+// The program raises its soft open-file limit at start; a terminal it opens gets the limit the
+// program was started with, as is usual for the programs a program starts. Detached, the
+// terminal's parent is not this process.
+TEST(TerminalLauncher, TheTerminalGetsTheOpenFileLimitTheProgramWasStartedWith) {
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    constexpr rlim_t kStartedWith = 256;
+    if (saved.rlim_max <= kStartedWith) GTEST_SKIP() << "the hard limit leaves nothing to raise";
+    rlimit started = saved;
+    started.rlim_cur = kStartedWith;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &started), 0);
+    // The limit goes back however the test ends.
+    const std::shared_ptr<void> restore(nullptr, [&](void*) { ::setrlimit(RLIMIT_NOFILE, &saved); });
+    const OpenFileLimitRaise raise = raiseOpenFileLimit();
+    ASSERT_TRUE(raise.atHardLimit);
+    ASSERT_EQ(raise.startedWith, kStartedWith);
+
+    quelvara::testing::FakeTerminal terminal;
+    openTerminal(raise.startedWith);
+    const std::vector<std::string> restored = terminal.seen();
+    ASSERT_EQ(restored.size(), 3u);
+    EXPECT_EQ(restored[0], std::to_string(kStartedWith)) << "the limit the program was started with";
+    EXPECT_EQ(restored[1], "0") << "no arguments";
+    EXPECT_NE(restored[2], std::to_string(::getpid())) << "detached";
+
+    openTerminal(std::nullopt);
+    const std::vector<std::string> inherited = terminal.seen();
+    ASSERT_EQ(inherited.size(), 3u);
+    EXPECT_EQ(inherited[0], saved.rlim_max == RLIM_INFINITY ? "unlimited" : std::to_string(saved.rlim_max))
+        << "without one, the program's own";
+
+    EXPECT_FALSE(startDetachedProgram(terminal.missingProgram(), kStartedWith))
+        << "a program that cannot be executed is reported";
 }

@@ -7,12 +7,12 @@
 #include <QVBoxLayout>
 #include <array>
 
-#include "pages/monitoring/DataSourceSheetPresentation.h"
 #include "shell/common/DashboardPrimaryButton.h"
 #include "shell/common/DashboardFont.h"
 #include "shell/common/DashboardSymbols.h"
 #include "shell/common/DashboardText.h"
 #include "shell/common/DashboardWidgetStyle.h"
+#include "shell/common/DataSourceSheetPresentation.h"
 #include "shell/common/OneLineLabel.h"
 
 namespace quelvara {

@@ -8,7 +8,6 @@
 
 #include "diagnosis/DashboardStore.h"
 #include "pages/monitoring/BatteryWorkspaceView.h"
-#include "pages/monitoring/DataSourceDetailsView.h"
 #include "pages/monitoring/HardwareSummaryPresentation.h"
 #include "pages/monitoring/HardwareSummaryRow.h"
 #include "pages/monitoring/HardwareTrendPanel.h"
@@ -16,6 +15,7 @@
 #include "shell/common/DashboardDivider.h"
 #include "shell/common/DashboardText.h"
 #include "shell/common/DashboardWidgetStyle.h"
+#include "shell/common/DataSourceDetailsView.h"
 #include "shell/common/SegmentedSwitch.h"
 
 namespace quelvara {

@@ -7,13 +7,13 @@
 #include <cmath>
 
 #include "pages/monitoring/HardwareSummaryPresentation.h"
-#include "pages/monitoring/TintedFill.h"
 #include "shell/common/CapsuleBadge.h"
 #include "shell/common/DashboardFont.h"
 #include "shell/common/DashboardSymbols.h"
 #include "shell/common/DashboardText.h"
 #include "shell/common/DashboardWidgetStyle.h"
 #include "shell/common/OneLineLabel.h"
+#include "shell/common/TintedFill.h"
 
 namespace quelvara {
 namespace {

@@ -1,4 +1,4 @@
-#include "pages/monitoring/DataSourceDetailsView.h"
+#include "shell/common/DataSourceDetailsView.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 
 #include "diagnosis/DashboardStore.h"
-#include "pages/monitoring/TintedFill.h"
 #include "shell/common/CapsuleBadge.h"
 #include "shell/common/DashboardDivider.h"
 #include "shell/common/DashboardFont.h"
@@ -19,6 +18,7 @@
 #include "shell/common/DashboardWidgetStyle.h"
 #include "shell/common/KeyedWidgetColumn.h"
 #include "shell/common/OneLineLabel.h"
+#include "shell/common/TintedFill.h"
 
 namespace quelvara {
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "diagnosis/DashboardStore.h"
 #include "diagnosis/ProcessTerminationController.h"
@@ -26,10 +29,17 @@ DashboardStore::MonitorFactory makeSystemMonitorFactory(SystemRoots roots = {});
 // login session for the rule under root.
 ProcessTerminationController makeSystemTerminationController();
 
+// The open-file limit at start: whether the soft limit is the hard one now, and the soft
+// limit the program was started with (absent when it could not be read), which the
+// programs it starts get back.
+struct OpenFileLimitRaise {
+    bool atHardLimit = false;
+    std::optional<rlim_t> startedWith;
+};
 // Raises the soft limit of open files to the hard one, as a program that keeps many
 // files open does (the process reader keeps one per listed process, within what the
-// limit leaves). True when the soft limit is the hard one now.
-bool raiseOpenFileLimit();
+// limit leaves).
+OpenFileLimitRaise raiseOpenFileLimit();
 
 // What the store is built from on this machine.
 struct SystemComposition {

@@ -1,4 +1,4 @@
-#include "shell/CompositionRoot.h"
+#include "app/CompositionRoot.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -57,12 +57,14 @@ ProcessTerminationController makeSystemTerminationController() {
                                         ProcessTerminationController::defaultExitVerificationIntervals(), session);
 }
 
-bool raiseOpenFileLimit() {
+OpenFileLimitRaise raiseOpenFileLimit() {
     rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
-    if (limit.rlim_cur == limit.rlim_max) return true;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return {};
+    OpenFileLimitRaise raise{limit.rlim_cur == limit.rlim_max, limit.rlim_cur};
+    if (raise.atHardLimit) return raise;
     limit.rlim_cur = limit.rlim_max;
-    return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+    raise.atHardLimit = ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+    return raise;
 }
 
 SystemComposition makeSystemComposition(const SystemRoots& roots) {

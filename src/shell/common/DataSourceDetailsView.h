@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "diagnosis/DataSourceDescriptor.h"
-#include "pages/monitoring/DataSourceSheetPresentation.h"
 #include "shell/common/DashboardCard.h"
+#include "shell/common/DataSourceSheetPresentation.h"
 
 class QDialog;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "pages/monitoring/DataSourceSheetPresentation.h"
+#include "shell/common/DataSourceSheetPresentation.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -9,10 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/CompositionRoot.h"
+#include "app/DashboardPageRegistration.h"
 #include "platform/qt/QtServices.h"
 #include "services/LocaleService.h"
 #include "services/UserDefaults.h"
-#include "shell/CompositionRoot.h"
 #include "shell/DashboardSizeOption.h"
 #include "shell/QuelvaraAppDelegate.h"
 #include "shell/QuelvaraMenuBar.h"
@@ -21,7 +22,7 @@
 
 int main(int argc, char* argv[]) {
     // Before the process reader sizes its budget of kept files by the limit.
-    quelvara::raiseOpenFileLimit();
+    const quelvara::OpenFileLimitRaise openFileLimit = quelvara::raiseOpenFileLimit();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quelvara"));
     QApplication::setOrganizationName(QStringLiteral("Quelvara"));
@@ -72,8 +73,12 @@ int main(int argc, char* argv[]) {
 
     quelvara::QtMainExecutor executor;
     quelvara::SystemComposition system = quelvara::makeSystemComposition();
+    quelvara::QuelvaraAppDelegate::Options options;
+    options.arguments = std::move(arguments);
+    options.childOpenFileLimit = openFileLimit.startedWith;
     quelvara::QuelvaraAppDelegate delegate(executor, defaults, std::move(system.terminationController),
-                                           std::move(system.monitorFactory), {arguments, true});
+                                           std::move(system.monitorFactory), quelvara::makeDashboardPages(),
+                                           std::move(options));
     QObject::connect(&guard, &quelvara::SingleInstanceGuard::showRequested, &delegate,
                      &quelvara::QuelvaraAppDelegate::showDashboardWindow);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
