@@ -4,13 +4,13 @@
 
 #include "services/Localization.h"
 #include "services/UnitFormatters.h"
-#include "services/UserDefaults.h"
+#include "services/PreferencesStore.h"
 
 // Lookups against the build's own tables (build/resources, beside build/bench).
 static void useBuildTables() {
     const auto bench = std::filesystem::read_symlink("/proc/self/exe").parent_path();
     quelvara::setLocalizationDirectory(bench.parent_path() / "resources");
-    quelvara::standardUserDefaults().setString("interfaceLanguage", "en");
+    quelvara::standardPreferencesStore().setString("interfaceLanguage", "en");
 }
 
 static void BM_Localized(benchmark::State& state) {

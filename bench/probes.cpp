@@ -15,13 +15,13 @@ namespace {
 // Processor temperature and fans from the hardware monitors of a desktop with four
 // devices (the AMD fixture tree: k10temp, nct6775 fans, amdgpu, nvme).
 void hardwareMonitors(benchmark::State& state) {
-    AppleSiliconSensorProbe probe(std::make_shared<HwmonReader>(QUELVARA_FIXTURE_DIR "/hwmon-amd-desktop"));
+    HwmonSensorProbe probe(std::make_shared<HwmonReader>(QUELVARA_FIXTURE_DIR "/hwmon-amd-desktop"));
     for (auto _ : state) benchmark::DoNotOptimize(probe.readSensors());
 }
 BENCHMARK(hardwareMonitors)->Unit(benchmark::kMicrosecond);
 
 void cpuUsage(benchmark::State& state) {
-    MachCPUUsageProbe probe(std::make_shared<ProcStatCPUTickReader>());
+    ProcStatCPUUsageProbe probe(std::make_shared<ProcStatCPUTickReader>());
     for (auto _ : state) benchmark::DoNotOptimize(probe.sampleCPUUsage());
 }
 BENCHMARK(cpuUsage);
@@ -59,7 +59,7 @@ void gpuUsage(benchmark::State& state) {
 BENCHMARK(gpuUsage);
 
 void batteryPower(benchmark::State& state) {
-    IOPowerSourcesBatteryProbe probe(std::make_shared<SysfsPowerSupplyReader>());
+    SysfsPowerSupplyBatteryProbe probe(std::make_shared<SysfsPowerSupplyReader>());
     const Date at = currentDate();
     for (auto _ : state) benchmark::DoNotOptimize(probe.readBatteryPower(at));
 }

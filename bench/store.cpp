@@ -20,7 +20,7 @@
 #include "services/LocaleService.h"
 #include "services/Localization.h"
 #include "services/MainExecutor.h"
-#include "services/UserDefaults.h"
+#include "services/PreferencesStore.h"
 #ifdef QUELVARA_BENCH_QT_SERVICES
 #include "platform/qt/QtServices.h"
 #endif
@@ -107,19 +107,19 @@ public:
         const auto bench = std::filesystem::read_symlink("/proc/self/exe").parent_path();
         setLocalizationDirectory(bench.parent_path() / "resources");
         if (services == Services::plain) {
-            setStandardUserDefaults(std::make_shared<InMemoryUserDefaults>());
+            setStandardPreferencesStore(std::make_shared<InMemoryPreferencesStore>());
             setLocaleService(std::make_shared<LocaleService>());
             return;
         }
 #ifdef QUELVARA_BENCH_QT_SERVICES
         char pattern[] = "/tmp/quelvara-bench-XXXXXX";
         folder_ = ::mkdtemp(pattern);
-        setStandardUserDefaults(std::make_shared<QSettingsUserDefaults>(QString::fromStdString(folder_ / "Quelvara.ini")));
+        setStandardPreferencesStore(std::make_shared<QSettingsPreferencesStore>(QString::fromStdString(folder_ / "Quelvara.ini")));
         setLocaleService(std::make_shared<QtLocaleService>());
 #endif
     }
     ~ServicesInPlace() {
-        setStandardUserDefaults(std::make_shared<InMemoryUserDefaults>());
+        setStandardPreferencesStore(std::make_shared<InMemoryPreferencesStore>());
         setLocaleService(std::make_shared<LocaleService>());
         std::error_code ignored;
         if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);

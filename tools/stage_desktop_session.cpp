@@ -39,7 +39,7 @@
 #include "diagnosis/ApplicationLoad.h"
 #include "platform/SystemProcessMetricReader.h"
 #include "sampling/ProcessMetricsProbe.h"
-#include "services/UserDefaults.h"
+#include "services/PreferencesStore.h"
 
 namespace fs = std::filesystem;
 using namespace quelvara;
@@ -303,9 +303,9 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < roles().size(); ++i) std::printf(" %s=%d", roles()[i].name, stage.pids[i]);
     std::printf("\n");
 
-    auto defaults = std::make_shared<InMemoryUserDefaults>();
+    auto defaults = std::make_shared<InMemoryPreferencesStore>();
     defaults->setString("interfaceLanguage", "zh-Hans");
-    setStandardUserDefaults(defaults);
+    setStandardPreferencesStore(defaults);
     ProcessMetricsProbe probe(std::make_shared<SystemProcessMetricReader>());
     bool ok = showAndCheck(sample(probe), stage, "in their units (interface 简体中文)", "Firefox 网络浏览器");
     defaults->setString("interfaceLanguage", "en");

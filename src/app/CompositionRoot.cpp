@@ -17,7 +17,7 @@
 #include "platform/SystemProcessIdentityReader.h"
 #include "platform/SystemProcessMetricReader.h"
 #include "platform/ThermalZoneReader.h"
-#include "sampling/AppleSiliconSensorProbe.h"
+#include "sampling/HwmonSensorProbe.h"
 #include "sampling/BatteryProbe.h"
 #include "sampling/CPUUsageProbe.h"
 #include "sampling/DiskIOProbe.h"
@@ -31,15 +31,15 @@ namespace quelvara {
 
 std::shared_ptr<SystemMetricSampler> makeSystemSampler(const SystemRoots& roots) {
     return std::make_shared<SystemMetricSampler>(
-        std::make_unique<MachCPUUsageProbe>(std::make_shared<ProcStatCPUTickReader>()),
+        std::make_unique<ProcStatCPUUsageProbe>(std::make_shared<ProcStatCPUTickReader>()),
         std::make_unique<ThermalStateProbe>(std::make_unique<ThermalZoneReader>()),
-        std::make_unique<AppleSiliconSensorProbe>(std::make_shared<HwmonReader>(roots.hardwareMonitors)),
+        std::make_unique<HwmonSensorProbe>(std::make_shared<HwmonReader>(roots.hardwareMonitors)),
         std::make_unique<GPUUsageProbe>(std::make_shared<DrmGPUBusyReader>()),
         std::make_unique<DiskIOProbe>(std::make_shared<ProcDiskStatsReader>()),
         std::make_unique<MemoryUsageProbe>(std::make_shared<ProcMeminfoReader>()),
         std::make_unique<NetworkIOProbe>(std::make_shared<SysfsNetworkCounterReader>()),
         std::make_unique<ProcessMetricsProbe>(std::make_shared<SystemProcessMetricReader>()),
-        std::make_unique<IOPowerSourcesBatteryProbe>(std::make_shared<SysfsPowerSupplyReader>()), Seconds(10));
+        std::make_unique<SysfsPowerSupplyBatteryProbe>(std::make_shared<SysfsPowerSupplyReader>()), Seconds(10));
 }
 
 DashboardStore::MonitorFactory makeSystemMonitorFactory(SystemRoots roots) {

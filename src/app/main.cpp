@@ -13,10 +13,10 @@
 #include "app/DashboardPageRegistration.h"
 #include "platform/qt/QtServices.h"
 #include "services/LocaleService.h"
-#include "services/UserDefaults.h"
+#include "services/PreferencesStore.h"
 #include "shell/DashboardSizeOption.h"
 #include "shell/QuelvaraAppDelegate.h"
-#include "shell/QuelvaraMenuBar.h"
+#include "shell/QuelvaraTray.h"
 #include "shell/SingleInstanceGuard.h"
 #include "shell/TerminationSignalWatcher.h"
 
@@ -30,8 +30,8 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(quelvara::quelvaraApplicationIcon());
 
     // Before anything reads a preference or formats a number.
-    auto defaults = std::make_shared<quelvara::QSettingsUserDefaults>();
-    quelvara::setStandardUserDefaults(defaults);
+    auto defaults = std::make_shared<quelvara::QSettingsPreferencesStore>();
+    quelvara::setStandardPreferencesStore(defaults);
     quelvara::setLocaleService(std::make_shared<quelvara::QtLocaleService>());
 
     // Before the single-instance server listens: from then on a second launch (or a test) may
@@ -82,7 +82,7 @@ int main(int argc, char* argv[]) {
     QObject::connect(&guard, &quelvara::SingleInstanceGuard::showRequested, &delegate,
                      &quelvara::QuelvaraAppDelegate::showDashboardWindow);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
-                     &quelvara::QuelvaraAppDelegate::applicationWillTerminate);
-    delegate.applicationDidFinishLaunching();
+                     &quelvara::QuelvaraAppDelegate::shutDown);
+    delegate.finishStartUp();
     return QApplication::exec();
 }

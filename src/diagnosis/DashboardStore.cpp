@@ -163,17 +163,17 @@ void DashboardStore::recordSourceUpdates(const SystemMetricSample& sample) {
     }
 }
 
-void DashboardStore::updateMenuBarAbnormalStart(const SystemMetricSample& sample) {
+void DashboardStore::updateTrayAbnormalStart(const SystemMetricSample& sample) {
     std::optional<double> topTaskCPU;
     if (!liveTasks_.empty()) {
         topTaskCPU = liveTasks_.front().cpu;
     }
-    if (isAbnormal(menuBarPresentationState(&sample, topTaskCPU))) {
-        if (!menuBarAbnormalStartedAt_) {
-            menuBarAbnormalStartedAt_ = sample.timestamp;
+    if (isAbnormal(trayPresentationState(&sample, topTaskCPU))) {
+        if (!trayAbnormalStartedAt_) {
+            trayAbnormalStartedAt_ = sample.timestamp;
         }
     } else {
-        menuBarAbnormalStartedAt_.reset();
+        trayAbnormalStartedAt_.reset();
     }
 }
 
@@ -243,8 +243,8 @@ void DashboardStore::handle(SystemMetricSample incoming) {
     updateLiveTasks();
     // 12. Selection.
     repairSelection(fallbackTaskID);
-    // 13. Menu-bar abnormal start.
-    updateMenuBarAbnormalStart(sample);
+    // 13. tray abnormal start.
+    updateTrayAbnormalStart(sample);
     // 14. Incidents: the tracker's own update first, so that a cool sample has already
     // closed the incident when an outcome arrives.
     if (liveTasks_.empty()) {
@@ -652,8 +652,8 @@ OverviewFourthMetricPresentation DashboardStore::batteryOrDiskMetric() const {
     return quelvara::batteryOrDiskMetric(latestSample(), confirmedBatteryPresence_);
 }
 
-MenuBarPresentation DashboardStore::menuBarPresentation() const {
-    return makeMenuBarPresentation(latestSample(), allTasks_, menuBarAbnormalStartedAt_);
+TrayPresentation DashboardStore::trayPresentation() const {
+    return makeTrayPresentation(latestSample(), allTasks_, trayAbnormalStartedAt_);
 }
 
 void DashboardStore::clearIncidentHistory(DashboardIncidentTracker emptyTracker) {

@@ -18,7 +18,7 @@
 #include "diagnosis/DashboardTimeRange.h"
 #include "diagnosis/DataSourceDescriptor.h"
 #include "diagnosis/LiveDiagnosisSelection.h"
-#include "diagnosis/MenuBarPresentation.h"
+#include "diagnosis/TrayPresentation.h"
 #include "diagnosis/ProcessTerminationController.h"
 #include "diagnosis/RecoveryEvaluator.h"
 #include "diagnosis/SampleStreamReaper.h"
@@ -101,7 +101,7 @@ public:
     const std::unordered_map<std::string, std::int32_t>& stableTargetPIDs() const { return stableTargetPIDs_; }
     const std::optional<Date>& lastTargetRankingUpdate() const { return lastTargetRankingUpdate_; }
     int processMetricSampleCount() const { return processMetricSampleCount_; }
-    const std::optional<Date>& menuBarAbnormalStartedAt() const { return menuBarAbnormalStartedAt_; }
+    const std::optional<Date>& trayAbnormalStartedAt() const { return trayAbnormalStartedAt_; }
     const std::optional<BatteryPresence>& confirmedBatteryPresence() const { return confirmedBatteryPresence_; }
     const std::map<DataSourceMetricID, Date>& lastSuccessfulSourceUpdates() const {
         return lastSuccessfulSourceUpdates_;
@@ -124,7 +124,7 @@ public:
     // when the tasks are already in the language chosen now.
     void refreshTexts();
     void recordSourceUpdates(const SystemMetricSample& sample);
-    void updateMenuBarAbnormalStart(const SystemMetricSample& sample);
+    void updateTrayAbnormalStart(const SystemMetricSample& sample);
 
     // Ranking and stable targets; both read and update the store's ranking state.
     // Loads in and out in list order (taken by value: they are moved, not copied).
@@ -161,8 +161,8 @@ public:
     std::vector<DashboardSensorStatus> sensorStatuses() const;
     bool showsBattery() const;
     OverviewFourthMetricPresentation batteryOrDiskMetric() const;
-    // What the menu-bar label and panel show.
-    MenuBarPresentation menuBarPresentation() const;
+    // What the tray label and panel show.
+    TrayPresentation trayPresentation() const;
 
     // Clears the event history: an empty tracker and no incidents.
     void clearIncidentHistory(DashboardIncidentTracker emptyTracker = DashboardIncidentTracker());
@@ -235,7 +235,7 @@ private:
     std::unordered_map<std::string, std::int32_t> stableTargetPIDs_;
     std::optional<Date> lastTargetRankingUpdate_;
     int processMetricSampleCount_ = 0;
-    std::optional<Date> menuBarAbnormalStartedAt_;
+    std::optional<Date> trayAbnormalStartedAt_;
     std::optional<BatteryPresence> confirmedBatteryPresence_;
     std::map<DataSourceMetricID, Date> lastSuccessfulSourceUpdates_;
     // Beside `allTasks_`, one per task, in the language of `taskMemoLanguage_`.

@@ -40,7 +40,7 @@ DataSourceDescriptor batteryRow(const BatteryPowerReadings& battery) {
     row.displayName = localized("电池");
     row.friendlySourceName = localized("系统电源信息");
     // Technical names are the sources the probes read, as their labels say.
-    row.technicalSourceName = IOPowerSourcesBatteryProbe::sourceLabel;
+    row.technicalSourceName = SysfsPowerSupplyBatteryProbe::sourceLabel;
     // The battery is read at most every 10 seconds whatever the interval.
     row.updateCadence = localized("最多每 10 秒刷新");
     switch (battery.presence.kind) {

@@ -212,7 +212,7 @@ std::optional<HwmonDevice> HwmonReader::readDevice(const fs::path& hwmonDirector
     HwmonDevice device;
     device.name = std::string(trimmed(*name));
     // Only a processor driver's temperatures are ever used: the others are listed by number only.
-    if (AppleSiliconSensorProbe::family(device.name)) {
+    if (HwmonSensorProbe::family(device.name)) {
         device.temperatures = readChannels(temperatures, "temp");
     } else {
         for (const auto& [index, files] : temperatures) {

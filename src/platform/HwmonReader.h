@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sampling/AppleSiliconSensorProbe.h"
+#include "sampling/HwmonSensorProbe.h"
 
 namespace quelvara {
 
@@ -42,7 +42,7 @@ std::optional<std::int64_t> parseHwmonValue(std::string_view text);
 // _label in millidegrees Celsius, fan<N>_input in RPM), devices in number order.
 // A device whose attributes sit on its parent (drivers on the old registration,
 // applesmc among them) is read from hwmon<N>/device/. Temperatures are read only
-// for the processor's drivers (AppleSiliconSensorProbe::family); another device's
+// for the processor's drivers (HwmonSensorProbe::family); another device's
 // are listed by number, without label or value. Fans are read for every device.
 class HwmonReader final : public HardwareMonitorReading {
 public:

@@ -21,7 +21,7 @@ SensorReading<int> minutesReading(const std::optional<std::int64_t>& minutes) {
     if (!minutes) return unreliableTime();
     if (*minutes == -1) return SensorReading<int>::warmingUp();  // the system is still estimating
     if (*minutes < 0 || *minutes > std::numeric_limits<int>::max()) return unreliableTime();
-    return SensorReading<int>::available(static_cast<int>(*minutes), IOPowerSourcesBatteryProbe::sourceLabel);
+    return SensorReading<int>::available(static_cast<int>(*minutes), SysfsPowerSupplyBatteryProbe::sourceLabel);
 }
 }  // namespace
 
@@ -35,26 +35,26 @@ SensorReading<double> chargePercentReading(const BatteryPowerSourceSnapshot& sna
         // Multiplied first so that whole percentages of a maximum of 100 stay exact.
         return SensorReading<double>::available(
             static_cast<double>(current) * 100.0 / static_cast<double>(maximum),
-            IOPowerSourcesBatteryProbe::sourceLabel);
+            SysfsPowerSupplyBatteryProbe::sourceLabel);
     }
     return SensorReading<double>::temporarilyUnavailable(localized("系统返回的电量超出有效范围"));
 }
 
 SensorReading<BatteryChargingState> chargingStateReading(const BatteryPowerSourceSnapshot& snapshot) {
     using Reading = SensorReading<BatteryChargingState>;
-    if (snapshot.isCharged == true) return Reading::available(BatteryChargingState::charged, IOPowerSourcesBatteryProbe::sourceLabel);
+    if (snapshot.isCharged == true) return Reading::available(BatteryChargingState::charged, SysfsPowerSupplyBatteryProbe::sourceLabel);
     if (!snapshot.isCharging) return Reading::temporarilyUnavailable(localized("系统未提供充电状态"));
     return Reading::available(*snapshot.isCharging ? BatteryChargingState::charging : BatteryChargingState::notCharging,
-                              IOPowerSourcesBatteryProbe::sourceLabel);
+                              SysfsPowerSupplyBatteryProbe::sourceLabel);
 }
 
 SensorReading<BatteryPowerSource> powerSourceReading(const BatteryPowerSourceSnapshot& snapshot) {
     using Reading = SensorReading<BatteryPowerSource>;
     if (!snapshot.powerSourceState) return Reading::temporarilyUnavailable(localized("系统未提供供电来源"));
     const std::string& state = *snapshot.powerSourceState;
-    if (state == kBatteryPower) return Reading::available(BatteryPowerSource::battery, IOPowerSourcesBatteryProbe::sourceLabel);
-    if (state == kACPower) return Reading::available(BatteryPowerSource::externalPower, IOPowerSourcesBatteryProbe::sourceLabel);
-    if (state == kOffLine) return Reading::available(BatteryPowerSource::offline, IOPowerSourcesBatteryProbe::sourceLabel);
+    if (state == kBatteryPower) return Reading::available(BatteryPowerSource::battery, SysfsPowerSupplyBatteryProbe::sourceLabel);
+    if (state == kACPower) return Reading::available(BatteryPowerSource::externalPower, SysfsPowerSupplyBatteryProbe::sourceLabel);
+    if (state == kOffLine) return Reading::available(BatteryPowerSource::offline, SysfsPowerSupplyBatteryProbe::sourceLabel);
     return Reading::temporarilyUnavailable(localized("系统返回了未知供电来源"));
 }
 
@@ -69,10 +69,10 @@ SensorReading<int> timeRemainingReading(const BatteryPowerSourceSnapshot& snapsh
     return unreliableTime();
 }
 
-IOPowerSourcesBatteryProbe::IOPowerSourcesBatteryProbe(std::shared_ptr<PowerSourceReading> reader)
+SysfsPowerSupplyBatteryProbe::SysfsPowerSupplyBatteryProbe(std::shared_ptr<PowerSourceReading> reader)
     : reader_(std::move(reader)) {}
 
-BatteryPowerReadings IOPowerSourcesBatteryProbe::failureReadings(const std::string& message) {
+BatteryPowerReadings SysfsPowerSupplyBatteryProbe::failureReadings(const std::string& message) {
     return BatteryPowerReadings{BatteryPresence::unknown(message),
                                 SensorReading<double>::temporarilyUnavailable(message),
                                 SensorReading<BatteryChargingState>::temporarilyUnavailable(message),
@@ -81,7 +81,7 @@ BatteryPowerReadings IOPowerSourcesBatteryProbe::failureReadings(const std::stri
                                 std::nullopt};
 }
 
-BatteryPowerReadings IOPowerSourcesBatteryProbe::evaluate(const std::vector<BatteryPowerSourceSnapshot>& snapshots,
+BatteryPowerReadings SysfsPowerSupplyBatteryProbe::evaluate(const std::vector<BatteryPowerSourceSnapshot>& snapshots,
                                                           int failures, Date at) {
     for (const BatteryPowerSourceSnapshot& snapshot : snapshots) {
         if (snapshot.type == kInternalBattery && snapshot.isPresent != false) {
@@ -106,7 +106,7 @@ BatteryPowerReadings IOPowerSourcesBatteryProbe::evaluate(const std::vector<Batt
                                 at};
 }
 
-BatteryPowerReadings IOPowerSourcesBatteryProbe::readBatteryPower(Date at) {
+BatteryPowerReadings SysfsPowerSupplyBatteryProbe::readBatteryPower(Date at) {
     if (!reader_) return failureReadings(localized("系统电源信息读取失败"));
     const PowerSourceListing listing = reader_->readPowerSources();
     switch (listing.status) {

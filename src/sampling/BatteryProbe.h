@@ -46,11 +46,11 @@ SensorReading<BatteryChargingState> chargingStateReading(const BatteryPowerSourc
 SensorReading<BatteryPowerSource> powerSourceReading(const BatteryPowerSourceSnapshot& snapshot);
 SensorReading<int> timeRemainingReading(const BatteryPowerSourceSnapshot& snapshot);
 
-class IOPowerSourcesBatteryProbe final : public BatteryPowerProbing {
+class SysfsPowerSupplyBatteryProbe final : public BatteryPowerProbing {
 public:
     static constexpr const char* sourceLabel = "/sys/class/power_supply";
 
-    explicit IOPowerSourcesBatteryProbe(std::shared_ptr<PowerSourceReading> reader);
+    explicit SysfsPowerSupplyBatteryProbe(std::shared_ptr<PowerSourceReading> reader);
 
     BatteryPowerReadings readBatteryPower(Date at) override;
 

@@ -8,14 +8,14 @@
 
 namespace quelvara {
 
-MachCPUUsageProbe::MachCPUUsageProbe(std::shared_ptr<CPUTickReading> reader) : reader_(std::move(reader)) {}
+ProcStatCPUUsageProbe::ProcStatCPUUsageProbe(std::shared_ptr<CPUTickReading> reader) : reader_(std::move(reader)) {}
 
-std::optional<CPUTickSnapshot> MachCPUUsageProbe::readTicks() {
+std::optional<CPUTickSnapshot> ProcStatCPUUsageProbe::readTicks() {
     if (!reader_) return std::nullopt;
     return reader_->readTicks();
 }
 
-std::optional<double> MachCPUUsageProbe::busyPercent(const CPUTickSnapshot& from, const CPUTickSnapshot& to) {
+std::optional<double> ProcStatCPUUsageProbe::busyPercent(const CPUTickSnapshot& from, const CPUTickSnapshot& to) {
     const double du = to.user - from.user;
     const double ds = to.system - from.system;
     const double di = to.idle - from.idle;
@@ -29,7 +29,7 @@ std::optional<double> MachCPUUsageProbe::busyPercent(const CPUTickSnapshot& from
     return std::clamp(busy, 0.0, 100.0);
 }
 
-SensorReading<double> MachCPUUsageProbe::sampleCPUUsage() {
+SensorReading<double> ProcStatCPUUsageProbe::sampleCPUUsage() {
     const std::optional<CPUTickSnapshot> current = readTicks();
     if (!current) return SensorReading<double>::temporarilyUnavailable(localized("/proc/stat 读取失败"));
     if (!previous_) {

@@ -23,11 +23,11 @@ public:
     virtual std::optional<CPUTickSnapshot> readTicks() = 0;
 };
 
-class MachCPUUsageProbe final : public CPUUsageProbing {
+class ProcStatCPUUsageProbe final : public CPUUsageProbing {
 public:
     static constexpr const char* sourceLabel = "/proc/stat CPU ticks";
 
-    explicit MachCPUUsageProbe(std::shared_ptr<CPUTickReading> reader);
+    explicit ProcStatCPUUsageProbe(std::shared_ptr<CPUTickReading> reader);
 
     SensorReading<double> sampleCPUUsage() override;
 

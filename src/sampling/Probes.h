@@ -20,16 +20,16 @@ public:
     virtual SystemThermalState currentThermalState() = 0;
 };
 
-struct AppleSensorReadings {
+struct HwmonSensorReadings {
     SensorReading<double> temperatureCelsius;
     SensorReading<double> fanRPM;
-    bool operator==(const AppleSensorReadings&) const = default;
+    bool operator==(const HwmonSensorReadings&) const = default;
 };
 
-class AppleSensorProbing {
+class HwmonSensorProbing {
 public:
-    virtual ~AppleSensorProbing() = default;
-    virtual AppleSensorReadings readSensors() = 0;
+    virtual ~HwmonSensorProbing() = default;
+    virtual HwmonSensorReadings readSensors() = 0;
 };
 
 class GPUUsageProbing {

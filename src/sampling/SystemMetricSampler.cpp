@@ -15,7 +15,7 @@ std::unique_ptr<Probe> required(std::unique_ptr<Probe> probe) {
 
 SystemMetricSampler::SystemMetricSampler(std::unique_ptr<CPUUsageProbing> cpuProbe,
                                          std::unique_ptr<ThermalStateProbing> thermalProbe,
-                                         std::unique_ptr<AppleSensorProbing> sensorProbe,
+                                         std::unique_ptr<HwmonSensorProbing> sensorProbe,
                                          std::unique_ptr<GPUUsageProbing> gpuProbe,
                                          std::unique_ptr<DiskIOProbing> diskProbe,
                                          std::unique_ptr<MemoryUsageProbing> memoryProbe,
@@ -38,7 +38,7 @@ SystemMetricSample SystemMetricSampler::sample(Date at) {
     std::lock_guard lock(mutex_);
     SystemMetricSample result;
     result.timestamp = at;
-    AppleSensorReadings sensors = sensorProbe_->readSensors();
+    HwmonSensorReadings sensors = sensorProbe_->readSensors();
     result.temperatureCelsius = std::move(sensors.temperatureCelsius);
     result.fanRPM = std::move(sensors.fanRPM);
     result.batteryPower = batteryPowerLocked(at);

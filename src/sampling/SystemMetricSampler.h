@@ -16,7 +16,7 @@ class SystemMetricSampler {
 public:
     // Every probe must be given (null throws std::invalid_argument).
     SystemMetricSampler(std::unique_ptr<CPUUsageProbing> cpuProbe, std::unique_ptr<ThermalStateProbing> thermalProbe,
-                        std::unique_ptr<AppleSensorProbing> sensorProbe, std::unique_ptr<GPUUsageProbing> gpuProbe,
+                        std::unique_ptr<HwmonSensorProbing> sensorProbe, std::unique_ptr<GPUUsageProbing> gpuProbe,
                         std::unique_ptr<DiskIOProbing> diskProbe, std::unique_ptr<MemoryUsageProbing> memoryProbe,
                         std::unique_ptr<NetworkIOProbing> networkProbe,
                         std::unique_ptr<ProcessMetricsProbing> processProbe,
@@ -41,7 +41,7 @@ private:
     std::mutex mutex_;
     const std::unique_ptr<CPUUsageProbing> cpuProbe_;
     const std::unique_ptr<ThermalStateProbing> thermalProbe_;
-    const std::unique_ptr<AppleSensorProbing> sensorProbe_;
+    const std::unique_ptr<HwmonSensorProbing> sensorProbe_;
     const std::unique_ptr<GPUUsageProbing> gpuProbe_;
     const std::unique_ptr<DiskIOProbing> diskProbe_;
     const std::unique_ptr<MemoryUsageProbing> memoryProbe_;

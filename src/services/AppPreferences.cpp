@@ -2,7 +2,7 @@
 
 namespace quelvara {
 
-AppPreferences::AppPreferences(std::shared_ptr<UserDefaults> defaults) : defaults_(std::move(defaults)) {
+AppPreferences::AppPreferences(std::shared_ptr<PreferencesStore> defaults) : defaults_(std::move(defaults)) {
     // Unusable stored values give the defaults and stay untouched until the first assignment.
     monitorAtLaunch_ = defaults_->boolean(monitorAtLaunchKey).value_or(true);
     if (const auto raw = defaults_->string(monitoringIntervalKey)) {

@@ -6,7 +6,7 @@
 #include "services/Localization.h"
 #include "services/MonitoringInterval.h"
 #include "services/Observation.h"
-#include "services/UserDefaults.h"
+#include "services/PreferencesStore.h"
 
 namespace quelvara {
 
@@ -22,9 +22,9 @@ public:
     static constexpr std::string_view monitoringIntervalKey = "monitoringInterval";
     static constexpr std::string_view interfaceLanguageKey = "interfaceLanguage";
 
-    explicit AppPreferences(std::shared_ptr<UserDefaults> defaults);
+    explicit AppPreferences(std::shared_ptr<PreferencesStore> defaults);
 
-    UserDefaults& defaults() const { return *defaults_; }
+    PreferencesStore& defaults() const { return *defaults_; }
 
     bool monitorAtLaunch() const { return monitorAtLaunch_; }
     PreferenceWriteResult setMonitorAtLaunch(bool value);
@@ -41,7 +41,7 @@ public:
     void cancelObservation(ObservationRegistrar::Token token) { registrar_.cancel(token); }
 
 private:
-    std::shared_ptr<UserDefaults> defaults_;
+    std::shared_ptr<PreferencesStore> defaults_;
     bool monitorAtLaunch_ = true;
     MonitoringInterval monitoringInterval_ = MonitoringInterval::twoSeconds;
     AppLanguage interfaceLanguage_ = AppLanguage::system;

@@ -14,7 +14,7 @@
 
 #include "services/NumberText.h"
 #include "services/StringsTable.h"
-#include "services/UserDefaults.h"
+#include "services/PreferencesStore.h"
 
 namespace quelvara {
 
@@ -417,7 +417,7 @@ public:
     ResolvedLanguage get() {
         // The generation before the services: a replacement in between only costs a miss.
         const std::uint64_t generation = servicesGeneration();
-        UserDefaults& defaults = standardUserDefaults();
+        PreferencesStore& defaults = standardPreferencesStore();
         LocaleService& locale = localeService();
         const auto defaultsRevision = defaults.revision();
         const auto localeRevision = locale.revision();
@@ -488,7 +488,7 @@ std::string localeIdentifier(AppLanguage language) {
 }
 
 AppLanguage storedInterfaceLanguage() {
-    const auto stored = standardUserDefaults().string("interfaceLanguage");
+    const auto stored = standardPreferencesStore().string("interfaceLanguage");
     if (!stored) {
         return AppLanguage::system;
     }
@@ -522,7 +522,7 @@ std::string fillFormat(std::string_view format, const std::vector<FormatArgument
 
 bool samePlaceholders(std::string_view a, std::string_view b) { return placeholderKinds(a) == placeholderKinds(b); }
 
-std::string localizedFromBundle(std::string_view key, std::string_view code) {
+std::string localizedFromTable(std::string_view key, std::string_view code) {
     if (!isPlainCode(code)) {
         return std::string(key);
     }
@@ -543,7 +543,7 @@ std::string_view pluralCategory(std::string_view languageCode, std::int64_t coun
 
 std::string interfaceLanguageCode() { return currentCode(); }
 
-std::string localized(std::string_view key) { return localizedFromBundle(key, currentCode()); }
+std::string localized(std::string_view key) { return localizedFromTable(key, currentCode()); }
 
 std::string localizedFormat(std::string_view key, const std::vector<FormatArgument>& arguments) {
     // One resolution serves both the table and the number locale.

@@ -52,7 +52,7 @@ std::string localized(std::string_view key);
 // the table has count forms of it, the counts of the arguments pick one.
 std::string localizedFormat(std::string_view key, const std::vector<FormatArgument>& arguments);
 // The table's text for the key in one language, or the key.
-std::string localizedFromBundle(std::string_view key, std::string_view code);
+std::string localizedFromTable(std::string_view key, std::string_view code);
 
 // Where the "<code>.lproj" folders are; by default "resources" next to the executable.
 void setLocalizationDirectory(std::filesystem::path directory);

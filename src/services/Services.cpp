@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "services/LocaleService.h"
-#include "services/UserDefaults.h"
+#include "services/PreferencesStore.h"
 
 namespace quelvara {
 namespace {
@@ -27,8 +27,8 @@ private:
     std::shared_ptr<T> value_;
 };
 
-Slot<UserDefaults>& defaultsSlot() {
-    static Slot<UserDefaults> slot(std::make_shared<InMemoryUserDefaults>());
+Slot<PreferencesStore>& defaultsSlot() {
+    static Slot<PreferencesStore> slot(std::make_shared<InMemoryPreferencesStore>());
     return slot;
 }
 
@@ -46,16 +46,16 @@ std::atomic<std::uint64_t>& generation() {
 
 std::uint64_t servicesGeneration() { return generation().load(); }
 
-UserDefaults& standardUserDefaults() {
+PreferencesStore& standardPreferencesStore() {
     // The installed store lives for the rest of the process once set.
-    static thread_local std::shared_ptr<UserDefaults> keep;
+    static thread_local std::shared_ptr<PreferencesStore> keep;
     keep = defaultsSlot().get();
     return *keep;
 }
 
 // The new service is in place before the generation moves on, so that what a
 // reader derived under the old generation is never taken for the new one's.
-void setStandardUserDefaults(std::shared_ptr<UserDefaults> defaults) {
+void setStandardPreferencesStore(std::shared_ptr<PreferencesStore> defaults) {
     defaultsSlot().set(std::move(defaults));
     ++generation();
 }

@@ -15,7 +15,7 @@
 #include "services/Localization.h"
 #include "shell/DashboardSizeOption.h"
 #include "shell/DashboardView.h"
-#include "shell/QuelvaraMenuBar.h"
+#include "shell/QuelvaraTray.h"
 #include "shell/TerminalLauncher.h"
 #include "shell/common/DashboardSection.h"
 #include "shell/common/DashboardStoreAdapter.h"
@@ -23,7 +23,7 @@
 
 namespace quelvara {
 
-QuelvaraAppDelegate::QuelvaraAppDelegate(MainExecutor& executor, std::shared_ptr<UserDefaults> defaults,
+QuelvaraAppDelegate::QuelvaraAppDelegate(MainExecutor& executor, std::shared_ptr<PreferencesStore> defaults,
                                          ProcessTerminationController terminationController,
                                          MonitorFactory monitorFactory, DashboardPages pages, Options options,
                                          QObject* parent)
@@ -43,10 +43,10 @@ QuelvaraAppDelegate::QuelvaraAppDelegate(MainExecutor& executor, std::shared_ptr
       monotonicNow_(options.monotonicNow
                         ? std::move(options.monotonicNow)
                         : std::function<std::chrono::steady_clock::time_point()>(std::chrono::steady_clock::now)) {
-    menuBarLanguage_ = localeIdentifier(preferences_->interfaceLanguage());
+    trayLanguage_ = localeIdentifier(preferences_->interfaceLanguage());
     connect(adapter_.get(), &DashboardStoreAdapter::storeChanged, this, [this](StoreChanges changes) {
         if (changes.intersects({StoreProperty::latestSystemSample, StoreProperty::allTasks})) {
-            refreshMenuBar();
+            refreshTray();
         }
     });
     preferencesToken_ = preferences_->observe([this](std::string_view property) {
@@ -54,10 +54,10 @@ QuelvaraAppDelegate::QuelvaraAppDelegate(MainExecutor& executor, std::shared_ptr
         // After the change that asked for it has finished (it may come from the panel's window).
         QTimer::singleShot(0, this, [this] {
             const std::string code = localeIdentifier(preferences_->interfaceLanguage());
-            if (code != menuBarLanguage_) {
-                menuBarLanguage_ = code;
+            if (code != trayLanguage_) {
+                trayLanguage_ = code;
                 store_->refreshTexts();
-                rebuildMenuBar();
+                rebuildTray();
             }
         });
     });
@@ -65,13 +65,13 @@ QuelvaraAppDelegate::QuelvaraAppDelegate(MainExecutor& executor, std::shared_ptr
 
 QuelvaraAppDelegate::~QuelvaraAppDelegate() {
     preferences_->cancelObservation(preferencesToken_);
-    applicationWillTerminate();
+    shutDown();
     delete panel_;
     window_.reset();
     adapter_.reset();
 }
 
-void QuelvaraAppDelegate::applicationDidFinishLaunching() {
+void QuelvaraAppDelegate::finishStartUp() {
     if (preferences_->monitorAtLaunch()) {
         store_->startMonitoring();
     }
@@ -79,7 +79,7 @@ void QuelvaraAppDelegate::applicationDidFinishLaunching() {
     setUpTray();
 }
 
-void QuelvaraAppDelegate::applicationWillTerminate() {
+void QuelvaraAppDelegate::shutDown() {
     if (terminated_) return;
     terminated_ = true;
     store_->shutdown();
@@ -115,15 +115,15 @@ void QuelvaraAppDelegate::showDashboardWindow() {
     window_->activateWindow();
 }
 
-QuelvaraMenuBarPanel* QuelvaraAppDelegate::menuBarPanel() const { return panel_.data(); }
+QuelvaraTrayPanel* QuelvaraAppDelegate::trayPanel() const { return panel_.data(); }
 
-MenuBarPresentation QuelvaraAppDelegate::menuBarPresentation() const {
+TrayPresentation QuelvaraAppDelegate::trayPresentation() const {
     const auto& latest = store_->latestSystemSample();
-    return makeMenuBarPresentation(latest ? &*latest : nullptr, store_->allTasks(), store_->menuBarAbnormalStartedAt());
+    return makeTrayPresentation(latest ? &*latest : nullptr, store_->allTasks(), store_->trayAbnormalStartedAt());
 }
 
 QString QuelvaraAppDelegate::trayToolTip() const {
-    return QuelvaraMenuBarLabel(menuBarPresentation()).accessibilityText();
+    return QuelvaraTrayLabel(trayPresentation()).accessibilityText();
 }
 
 void QuelvaraAppDelegate::setUpTray() {
@@ -154,18 +154,18 @@ void QuelvaraAppDelegate::setUpTray() {
             togglePanel(item.isValid() ? QPoint(item.center().x(), item.bottom() + 4) : QCursor::pos());
         }
     });
-    rebuildMenuBar();
+    rebuildTray();
     tray_->show();
 }
 
-void QuelvaraAppDelegate::rebuildMenuBar() {
+void QuelvaraAppDelegate::rebuildTray() {
     const bool wasVisible = panel_ && panel_->isVisible();
     if (panel_) panel_->disconnect(this);
     delete panel_;
-    panel_ = new QuelvaraMenuBarPanel(
-        menuBarPresentation(), [this] { showDashboardWindow(); }, [this] { quit(); });
-    panel_->setLocale(QLocale(QString::fromStdString(menuBarLanguage_)));
-    connect(panel_, &QuelvaraMenuBarPanel::hidden, this, [this] { panelClosedAt_ = monotonicNow_(); });
+    panel_ = new QuelvaraTrayPanel(
+        trayPresentation(), [this] { showDashboardWindow(); }, [this] { quit(); });
+    panel_->setLocale(QLocale(QString::fromStdString(trayLanguage_)));
+    connect(panel_, &QuelvaraTrayPanel::hidden, this, [this] { panelClosedAt_ = monotonicNow_(); });
     if (tray_) {
         delete trayMenu_;
         trayMenu_ = new QMenu;
@@ -173,24 +173,24 @@ void QuelvaraAppDelegate::rebuildMenuBar() {
         trayMenu_->addAction(localizedQString("退出"), this, [this] { quit(); });
         tray_->setContextMenu(trayMenu_);
     }
-    refreshMenuBar();
+    refreshTray();
     if (wasVisible && tray_) {
         panel_->popUp(QPoint(tray_->geometry().center().x(), tray_->geometry().bottom() + 4));
     }
 }
 
-void QuelvaraAppDelegate::refreshMenuBar() {
-    const MenuBarPresentation presentation = menuBarPresentation();
+void QuelvaraAppDelegate::refreshTray() {
+    const TrayPresentation presentation = trayPresentation();
     if (panel_) panel_->setPresentation(presentation);
     if (tray_) {
-        const QuelvaraMenuBarLabel label(presentation);
+        const QuelvaraTrayLabel label(presentation);
         tray_->setIcon(label.icon());
         tray_->setToolTip(label.accessibilityText());
     }
 }
 
 void QuelvaraAppDelegate::togglePanel(const QPoint& near) {
-    if (!panel_) rebuildMenuBar();
+    if (!panel_) rebuildTray();
     if (panel_->isVisible()) {
         panel_->hide();
     } else if (!panelClosedAt_ || monotonicNow_() - *panelClosedAt_ > std::chrono::milliseconds(250)) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "diagnosis/MenuBarPresentation.h"
+#include "diagnosis/TrayPresentation.h"
 #include "diagnosis/ProcessTerminationController.h"
 #include "sampling/LiveSystemMonitor.h"
 #include "services/Observation.h"
@@ -28,8 +28,8 @@ class DashboardStore;
 class DashboardStoreAdapter;
 class DashboardView;
 class MainExecutor;
-class QuelvaraMenuBarPanel;
-class UserDefaults;
+class QuelvaraTrayPanel;
+class PreferencesStore;
 
 // Owns the preferences, the store and the one dashboard window for the life of
 // the program; starts monitoring, shows and re-shows the window, keeps the tray
@@ -56,15 +56,15 @@ public:
 
     // The controller and the monitor factory come from the composition root, the pages from
     // the program's registration (or a test).
-    QuelvaraAppDelegate(MainExecutor& executor, std::shared_ptr<UserDefaults> defaults,
+    QuelvaraAppDelegate(MainExecutor& executor, std::shared_ptr<PreferencesStore> defaults,
                         ProcessTerminationController terminationController, MonitorFactory monitorFactory,
                         DashboardPages pages, Options options, QObject* parent = nullptr);
     ~QuelvaraAppDelegate() override;
 
     // Start-up once the event loop can run: monitoring when asked for, the window, the tray.
-    void applicationDidFinishLaunching();
+    void finishStartUp();
     // Quit: stops monitoring and waits for the sampler. Nothing is written.
-    void applicationWillTerminate();
+    void shutDown();
     // Creates the window the first time; every call shows it and brings it to the front.
     void showDashboardWindow();
 
@@ -72,22 +72,22 @@ public:
     AppPreferences& preferences() const { return *preferences_; }
     DashboardStoreAdapter& adapter() const { return *adapter_; }
     DashboardView* dashboardWindow() const { return window_.get(); }
-    QuelvaraMenuBarPanel* menuBarPanel() const;
+    QuelvaraTrayPanel* trayPanel() const;
     QSystemTrayIcon* trayIcon() const { return tray_; }
     // True while no tray host was there yet and the delegate keeps looking for one.
     bool isWatchingForTray() const { return trayWatch_ != nullptr; }
-    MenuBarPresentation menuBarPresentation() const;
+    TrayPresentation trayPresentation() const;
     // The tray's tooltip: the label's text.
     QString trayToolTip() const;
 
 private:
     void setUpTray();
-    void rebuildMenuBar();
-    void refreshMenuBar();
+    void rebuildTray();
+    void refreshTray();
     void togglePanel(const QPoint& near);
     void quit();
 
-    std::shared_ptr<UserDefaults> defaults_;
+    std::shared_ptr<PreferencesStore> defaults_;
     std::unique_ptr<AppPreferences> preferences_;
     std::unique_ptr<DashboardStore> store_;
     std::unique_ptr<DashboardStoreAdapter> adapter_;
@@ -100,10 +100,10 @@ private:
     int trayWatchIntervalMs_;
     QTimer* trayWatch_ = nullptr;
     ObservationRegistrar::Token preferencesToken_ = 0;
-    std::string menuBarLanguage_;
+    std::string trayLanguage_;
     QSystemTrayIcon* tray_ = nullptr;
     QMenu* trayMenu_ = nullptr;
-    QPointer<QuelvaraMenuBarPanel> panel_;
+    QPointer<QuelvaraTrayPanel> panel_;
     bool terminated_ = false;
     std::function<std::chrono::steady_clock::time_point()> monotonicNow_;
     // When the panel last closed: the click on the tray item that closed it must not reopen it.

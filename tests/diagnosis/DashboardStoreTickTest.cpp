@@ -222,22 +222,22 @@ TEST_F(DashboardStoreTick, HistoryKeepsAnHourWithoutProcessLists) {
     EXPECT_EQ(store->latestSystemSample()->processMetrics.size(), 1u);
 }
 
-TEST_F(DashboardStoreTick, MenuBarAbnormalStartIsKeptWhileAbnormal) {
+TEST_F(DashboardStoreTick, TrayAbnormalStartIsKeptWhileAbnormal) {
     tick(sampleAt(0, {lineage(10, "a", 5)}));
-    EXPECT_EQ(store->menuBarAbnormalStartedAt(), std::nullopt);
+    EXPECT_EQ(store->trayAbnormalStartedAt(), std::nullopt);
     tick(hotSampleAt(2, {lineage(10, "a", 5)}));
-    EXPECT_EQ(store->menuBarAbnormalStartedAt(), at(2));
+    EXPECT_EQ(store->trayAbnormalStartedAt(), at(2));
     auto critical = sampleAt(4, {lineage(10, "a", 5)});
     critical.thermalState = SystemThermalState::critical;
     tick(critical);
-    EXPECT_EQ(store->menuBarAbnormalStartedAt(), at(2));
+    EXPECT_EQ(store->trayAbnormalStartedAt(), at(2));
     // Hot by the top task alone: 80 °C, machine at 20 %, the task at 45 %.
     auto taskHot = sampleAt(5, {lineage(10, "a", 45)});
     taskHot.temperatureCelsius = SensorReading<double>::available(80, "smc");
     tick(taskHot);
-    EXPECT_EQ(store->menuBarAbnormalStartedAt(), at(2));
+    EXPECT_EQ(store->trayAbnormalStartedAt(), at(2));
     tick(sampleAt(6, {lineage(10, "a", 45)}));
-    EXPECT_EQ(store->menuBarAbnormalStartedAt(), std::nullopt);
+    EXPECT_EQ(store->trayAbnormalStartedAt(), std::nullopt);
 }
 
 TEST_F(DashboardStoreTick, HotSamplesOpenAndCoolOnesCloseAnIncident) {
@@ -356,8 +356,8 @@ TEST_F(DashboardStoreSelection, DerivedValuesReadTheStoresCurrentState) {
     EXPECT_EQ(store->trendSamples(300).size(), 2u);
     EXPECT_EQ(store->hardwareTrendPoints(60).size(), 2u);
     EXPECT_EQ(store->sensorStatuses().size(), 7u);
-    EXPECT_EQ(store->menuBarPresentation().state, MenuBarPresentationState::highLoad);
-    EXPECT_EQ(store->menuBarPresentation().durationText, "刚刚出现");
+    EXPECT_EQ(store->trayPresentation().state, TrayPresentationState::highLoad);
+    EXPECT_EQ(store->trayPresentation().durationText, "刚刚出现");
 }
 
 // MARK: Observation

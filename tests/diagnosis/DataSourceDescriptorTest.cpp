@@ -57,7 +57,7 @@ TEST_F(DataSourcesTest, NamesAndCadence) {
     }
     EXPECT_EQ(dataSourceDescriptors(nullptr, MonitoringInterval::tenSeconds, {})[3].updateCadence, "每 10 秒更新");
     // Where a probe labels its readings with the source itself, the row names it the same way.
-    EXPECT_EQ(rows[0].technicalSourceName, IOPowerSourcesBatteryProbe::sourceLabel);
+    EXPECT_EQ(rows[0].technicalSourceName, SysfsPowerSupplyBatteryProbe::sourceLabel);
     EXPECT_EQ(rows[4].technicalSourceName, GPUUsageProbe::sourceLabel);
     EXPECT_EQ(rows[5].technicalSourceName, MemoryUsageProbe::sourceLabel);
     EXPECT_EQ(rows[6].technicalSourceName, DiskIOProbe::sourceLabel);

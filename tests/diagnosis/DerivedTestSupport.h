@@ -12,7 +12,7 @@
 #include "services/Date.h"
 #include "services/LocaleService.h"
 #include "services/Localization.h"
-#include "services/UserDefaults.h"
+#include "services/PreferencesStore.h"
 
 namespace quelvara::testing {
 
@@ -34,15 +34,15 @@ protected:
     void SetUp() override {
         savedDirectory_ = localizationDirectory();
         setLocalizationDirectory(std::filesystem::temp_directory_path() / "quelvara-no-tables");
-        defaults = std::make_shared<InMemoryUserDefaults>();
+        defaults = std::make_shared<InMemoryPreferencesStore>();
         defaults->setString("interfaceLanguage", "zh-Hans");
-        setStandardUserDefaults(defaults);
+        setStandardPreferencesStore(defaults);
         locale = std::make_shared<CommaLocaleService>();
         setLocaleService(locale);
     }
 
     void TearDown() override {
-        setStandardUserDefaults(std::make_shared<InMemoryUserDefaults>());
+        setStandardPreferencesStore(std::make_shared<InMemoryPreferencesStore>());
         setLocaleService(std::make_shared<LocaleService>());
         setLocalizationDirectory(savedDirectory_);
     }
@@ -53,7 +53,7 @@ protected:
         defaults->setString("interfaceLanguage", code);
     }
 
-    std::shared_ptr<InMemoryUserDefaults> defaults;
+    std::shared_ptr<InMemoryPreferencesStore> defaults;
     std::shared_ptr<CommaLocaleService> locale;
 
 private:

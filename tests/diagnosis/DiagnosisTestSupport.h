@@ -9,7 +9,7 @@
 #include "sampling/SampleModel.h"
 #include "services/LocaleService.h"
 #include "services/Localization.h"
-#include "services/UserDefaults.h"
+#include "services/PreferencesStore.h"
 
 namespace quelvara::testing {
 
@@ -69,19 +69,19 @@ protected:
     void SetUp() override {
         savedDirectory_ = localizationDirectory();
         setLocalizationDirectory(QUELVARA_RESOURCE_DIR);
-        defaults_ = std::make_shared<InMemoryUserDefaults>();
-        setStandardUserDefaults(defaults_);
+        defaults_ = std::make_shared<InMemoryPreferencesStore>();
+        setStandardPreferencesStore(defaults_);
         chooseLanguage("zh-Hans");
     }
     void TearDown() override {
-        setStandardUserDefaults(std::make_shared<InMemoryUserDefaults>());
+        setStandardPreferencesStore(std::make_shared<InMemoryPreferencesStore>());
         setLocaleService(std::make_shared<LocaleService>());
         setLocalizationDirectory(savedDirectory_);
     }
     void chooseLanguage(const std::string& raw) { defaults_->setString("interfaceLanguage", raw); }
 
 private:
-    std::shared_ptr<InMemoryUserDefaults> defaults_;
+    std::shared_ptr<InMemoryPreferencesStore> defaults_;
     std::filesystem::path savedDirectory_;
 };
 

@@ -16,8 +16,8 @@ struct ScriptedCPU final : CPUUsageProbing {
 struct FixedThermal final : ThermalStateProbing {
     SystemThermalState currentThermalState() override { return SystemThermalState::nominal; }
 };
-struct FixedSensors final : AppleSensorProbing {
-    AppleSensorReadings readSensors() override {
+struct FixedSensors final : HwmonSensorProbing {
+    HwmonSensorReadings readSensors() override {
         return {SensorReading<double>::available(50, "scripted smc"), SensorReading<double>::available(1500, "scripted smc")};
     }
 };

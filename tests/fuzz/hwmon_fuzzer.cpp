@@ -65,8 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         start = end + 1;
     }
 
-    AppleSiliconSensorProbe probe(std::make_shared<HwmonReader>(tree->root, tree));
-    const AppleSensorReadings readings = probe.readSensors();
+    HwmonSensorProbe probe(std::make_shared<HwmonReader>(tree->root, tree));
+    const HwmonSensorReadings readings = probe.readSensors();
     if (const double* celsius = readings.temperatureCelsius.value()) {
         if (!(*celsius >= 10.0 && *celsius <= 125.0)) __builtin_trap();
     }

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto before = ProcStatCPUTickReader::parse(first);
     const auto after = ProcStatCPUTickReader::parse(second);
     if (before && after) {
-        if (const auto busy = MachCPUUsageProbe::busyPercent(*before, *after)) {
+        if (const auto busy = ProcStatCPUUsageProbe::busyPercent(*before, *after)) {
             if (!(*busy >= 0 && *busy <= 100)) __builtin_trap();
         }
     }

@@ -9,7 +9,7 @@
 #include "diagnosis/ApplicationLoad.h"
 #include "platform/SystemProcessMetricReader.h"
 #include "sampling/ProcessMetricsProbe.h"
-#include "services/UserDefaults.h"
+#include "services/PreferencesStore.h"
 
 namespace quelvara {
 namespace {
@@ -30,9 +30,9 @@ std::ostream& operator<<(std::ostream& out, const Load& load) {
 
 // The loads of one read of the tree, by grouping key.
 std::map<std::string, Load> loadsOf(const std::filesystem::path& tree, const std::string& language) {
-    auto defaults = std::make_shared<InMemoryUserDefaults>();
+    auto defaults = std::make_shared<InMemoryPreferencesStore>();
     defaults->setString("interfaceLanguage", language);
-    setStandardUserDefaults(defaults);
+    setStandardPreferencesStore(defaults);
     const auto entries = kFixtures / "desktop-entries";
     auto reader = std::make_shared<SystemProcessMetricReader>(
         ProcFsProcessReader(tree, 100), 1000,
@@ -52,7 +52,7 @@ std::map<std::string, Load> loadsOf(const std::filesystem::path& tree, const std
         for (const auto& p : load.processes) found.pids.push_back(p.identity.pid);
         loads[keyOfID.at(load.id)] = found;
     }
-    setStandardUserDefaults(std::make_shared<InMemoryUserDefaults>());
+    setStandardPreferencesStore(std::make_shared<InMemoryPreferencesStore>());
     return loads;
 }
 

@@ -189,7 +189,7 @@ TEST_F(HardwareMonitorViewTest, BatteryWorkspaceInEnglish) {
 
 // The laptop fixture's power supplies read by the real probe, shown on the battery tab.
 TEST_F(HardwareMonitorViewTest, BatteryTabOverTheLaptopFixture) {
-    IOPowerSourcesBatteryProbe probe(
+    SysfsPowerSupplyBatteryProbe probe(
         std::make_shared<SysfsPowerSupplyReader>(std::filesystem::path(QUELVARA_FIXTURE_DIR) / "laptop" / "sys"));
     for (const char* language : {"zh-Hans", "en"}) {
         chooseLanguage(language);

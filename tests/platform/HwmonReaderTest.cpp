@@ -15,8 +15,8 @@ using Reading = SensorReading<double>;
 
 fs::path fixture(const std::string& name) { return fs::path(QUELVARA_FIXTURE_DIR) / name; }
 
-AppleSensorReadings readFixture(const std::string& name) {
-    return AppleSiliconSensorProbe(std::make_shared<HwmonReader>(fixture(name))).readSensors();
+HwmonSensorReadings readFixture(const std::string& name) {
+    return HwmonSensorProbe(std::make_shared<HwmonReader>(fixture(name))).readSensors();
 }
 
 // Each family of machine gives the reading it must, read from its own tree.
@@ -128,7 +128,7 @@ private:
 TEST(HwmonReader, RefusedVanishedAndUnlistableFilesAreReadingsNotCrashes) {
     auto files = std::make_shared<FailingFiles>();
     files->failReads["hwmon0/temp1_input"] = EACCES;
-    AppleSiliconSensorProbe probe(std::make_shared<HwmonReader>(fixture("hwmon-unreadable"), files));
+    HwmonSensorProbe probe(std::make_shared<HwmonReader>(fixture("hwmon-unreadable"), files));
     auto readings = probe.readSensors();
     EXPECT_EQ(readings.temperatureCelsius,
               Reading::permissionDenied("硬件监控芯片（hwmon）连接被系统拒绝（Permission denied）"));

@@ -113,14 +113,14 @@ bool hasHardwareMonitorChannel() {
 void letTheCountersMove() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
 
 TEST(RealSystem, ProcessorLoadIsThereOnceWarmedUp) {
-    MachCPUUsageProbe cpu(std::make_shared<ProcStatCPUTickReader>());
+    ProcStatCPUUsageProbe cpu(std::make_shared<ProcStatCPUTickReader>());
     EXPECT_EQ(cpu.sampleCPUUsage().state(), SensorReadingState::warmingUp);
     letTheCountersMove();
     const SensorReading<double> busy = cpu.sampleCPUUsage();
     ASSERT_TRUE(busy.isAvailable()) << "/proc/stat is always there";
     EXPECT_GE(*busy.value(), 0.0);
     EXPECT_LE(*busy.value(), 100.0);
-    EXPECT_EQ(*busy.source(), MachCPUUsageProbe::sourceLabel);
+    EXPECT_EQ(*busy.source(), ProcStatCPUUsageProbe::sourceLabel);
 }
 
 TEST(RealSystem, NetworkAndDiskRatesAreThereWhereTheMachineCountsThem) {
@@ -178,7 +178,7 @@ TEST(RealSystem, GraphicsIsThereOnlyWhereADriverReportsIt) {
 TEST(RealSystem, TheBatteryIsPresentExactlyWhereTheMachineHasOne) {
     const Date now = currentDate();
     const BatteryPowerReadings battery =
-        IOPowerSourcesBatteryProbe(std::make_shared<SysfsPowerSupplyReader>()).readBatteryPower(now);
+        SysfsPowerSupplyBatteryProbe(std::make_shared<SysfsPowerSupplyReader>()).readBatteryPower(now);
     EXPECT_EQ(battery.sampledAt, std::optional<Date>(now));
     if (hasInternalBattery()) {
         ASSERT_EQ(battery.presence.kind, BatteryPresence::Kind::present);
@@ -205,7 +205,7 @@ TEST(RealSystem, TheThermalStateIsKnownExactlyWhereAZoneHasTripPoints) {
 }
 
 TEST(RealSystem, HeatReadingsAreValuesOrTheirNamedStates) {
-    const AppleSensorReadings readings = AppleSiliconSensorProbe(std::make_shared<HwmonReader>()).readSensors();
+    const HwmonSensorReadings readings = HwmonSensorProbe(std::make_shared<HwmonReader>()).readSensors();
     if (!hasHardwareMonitorChannel()) {
         const auto noService = SensorReading<double>::unsupported("系统没有可连接的硬件监控芯片（hwmon）服务");
         EXPECT_EQ(readings.temperatureCelsius, noService);

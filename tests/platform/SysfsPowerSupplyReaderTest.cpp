@@ -59,14 +59,14 @@ TEST_F(PowerSupplyFixtureTest, EachMachineGivesItsReadings) {
           Source::available(BatteryPowerSource::externalPower, kSource), Minutes::available(30, kSource), kAt}},
         {"ups-desktop", notPresent},
         {"ac-only", notPresent},
-        {"unreadable-supply", IOPowerSourcesBatteryProbe::failureReadings("系统电池描述读取失败")},
+        {"unreadable-supply", SysfsPowerSupplyBatteryProbe::failureReadings("系统电池描述读取失败")},
         // A class folder without power supplies at all: nothing to power but the mains.
         {"network-first", notPresent},
         // No sysfs at all: the machine cannot be judged.
-        {"missing", IOPowerSourcesBatteryProbe::failureReadings("系统电源信息读取失败")},
+        {"missing", SysfsPowerSupplyBatteryProbe::failureReadings("系统电源信息读取失败")},
     };
     for (const Case& c : cases) {
-        IOPowerSourcesBatteryProbe probe(std::make_shared<SysfsPowerSupplyReader>(kFixtures / c.fixture / "sys"));
+        SysfsPowerSupplyBatteryProbe probe(std::make_shared<SysfsPowerSupplyReader>(kFixtures / c.fixture / "sys"));
         EXPECT_EQ(probe.readBatteryPower(kAt), c.expected) << c.fixture;
     }
 }

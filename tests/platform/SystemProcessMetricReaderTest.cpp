@@ -10,7 +10,7 @@
 #include <map>
 
 #include "platform/TestChildProcess.h"
-#include "services/UserDefaults.h"
+#include "services/PreferencesStore.h"
 
 namespace quelvara {
 namespace {
@@ -473,8 +473,8 @@ TEST_F(SystemProcessMetricReaderTest, IdleProcessesAreReadWhollyWhenTheyRunOrOnT
 TEST_F(SystemProcessMetricReaderTest, RecordsCarryTheUnitApplicationAndTerminalSession) {
     const std::filesystem::path entries = std::filesystem::path(QUELVARA_FIXTURE_DIR) / "desktop-entries";
     const std::string tree = std::string(QUELVARA_FIXTURE_DIR) + "/proc-desktop-gnome";
-    auto defaults = std::make_shared<InMemoryUserDefaults>();
-    setStandardUserDefaults(defaults);
+    auto defaults = std::make_shared<InMemoryPreferencesStore>();
+    setStandardPreferencesStore(defaults);
     defaults->setString("interfaceLanguage", "zh-Hans");
     ApplicationDisplayNames names({entries / "home", entries / "system"});
     SystemProcessMetricReader reader(ProcFsProcessReader(tree, 100), 1000, names);
@@ -521,7 +521,7 @@ TEST_F(SystemProcessMetricReaderTest, RecordsCarryTheUnitApplicationAndTerminalS
     EXPECT_EQ(findPID(english, 920)->application, (ProcessApplication{"firefox", "Firefox Web Browser"}));
     EXPECT_EQ(findPID(english, 930)->application, (ProcessApplication{"org.gnome.Terminal", "Terminal"}));
     EXPECT_EQ(reader.applicationNameLookups(), 2u);
-    setStandardUserDefaults(std::make_shared<InMemoryUserDefaults>());
+    setStandardPreferencesStore(std::make_shared<InMemoryPreferencesStore>());
 }
 
 // The same machine read twice: the second read comes from a later tree.

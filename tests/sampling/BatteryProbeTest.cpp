@@ -68,16 +68,16 @@ TEST_F(BatteryEvaluationTest, DecidesPresenceByTheFirstRuleThatApplies) {
         {"the first present battery wins", {absentBattery, secondBattery, internalBattery()}, 0,
          presentReadings(secondBattery)},
         {"no battery and an unreadable description", {ofType("UPS")}, 1,
-         IOPowerSourcesBatteryProbe::failureReadings("系统电池描述读取失败")},
+         SysfsPowerSupplyBatteryProbe::failureReadings("系统电池描述读取失败")},
         {"a source of another type", {ofType("Wireless")}, 0,
-         IOPowerSourcesBatteryProbe::failureReadings("系统未能确认是否存在内置电池")},
+         SysfsPowerSupplyBatteryProbe::failureReadings("系统未能确认是否存在内置电池")},
         {"a source without a type", {ofType(std::nullopt)}, 0,
-         IOPowerSourcesBatteryProbe::failureReadings("系统未能确认是否存在内置电池")},
+         SysfsPowerSupplyBatteryProbe::failureReadings("系统未能确认是否存在内置电池")},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(IOPowerSourcesBatteryProbe::evaluate(c.snapshots, c.failures, kAt), c.expected) << c.name;
+        EXPECT_EQ(SysfsPowerSupplyBatteryProbe::evaluate(c.snapshots, c.failures, kAt), c.expected) << c.name;
     }
-    const BatteryPowerReadings unknown = IOPowerSourcesBatteryProbe::failureReadings("x");
+    const BatteryPowerReadings unknown = SysfsPowerSupplyBatteryProbe::failureReadings("x");
     EXPECT_EQ(unknown.presence, BatteryPresence::unknown("x"));
     EXPECT_EQ(unknown.timeRemainingMinutes, SensorReading<int>::temporarilyUnavailable("x"));
     EXPECT_FALSE(unknown.sampledAt);
@@ -177,14 +177,14 @@ using BatteryProbeTest = ChineseInterfaceTest;
 
 TEST_F(BatteryProbeTest, ReadFailuresLeavePresenceUndecided) {
     auto sources = std::make_shared<FakePowerSources>();
-    IOPowerSourcesBatteryProbe probe(sources);
+    SysfsPowerSupplyBatteryProbe probe(sources);
 
     sources->listing = {PowerSourceListing::Status::informationUnavailable, {}, 0};
-    EXPECT_EQ(probe.readBatteryPower(kAt), IOPowerSourcesBatteryProbe::failureReadings("系统电源信息读取失败"));
+    EXPECT_EQ(probe.readBatteryPower(kAt), SysfsPowerSupplyBatteryProbe::failureReadings("系统电源信息读取失败"));
     sources->listing = {PowerSourceListing::Status::listUnavailable, {}, 0};
-    EXPECT_EQ(probe.readBatteryPower(kAt), IOPowerSourcesBatteryProbe::failureReadings("系统电源列表读取失败"));
+    EXPECT_EQ(probe.readBatteryPower(kAt), SysfsPowerSupplyBatteryProbe::failureReadings("系统电源列表读取失败"));
     sources->listing = {PowerSourceListing::Status::listed, {ofType("UPS")}, 1};
-    EXPECT_EQ(probe.readBatteryPower(kAt), IOPowerSourcesBatteryProbe::failureReadings("系统电池描述读取失败"));
+    EXPECT_EQ(probe.readBatteryPower(kAt), SysfsPowerSupplyBatteryProbe::failureReadings("系统电池描述读取失败"));
     sources->listing = {PowerSourceListing::Status::listed, {internalBattery()}, 0};
     EXPECT_EQ(probe.readBatteryPower(kAt), presentReadings(internalBattery()));
 }

@@ -45,7 +45,7 @@ TEST_F(CPUUsageProbeTest, WarmsUpThenRejectsAndRecoversWithTheLastGoodSnapshotKe
     ticks->script.push(CPUTickSnapshot{130, 60, 850, 60});  // nothing moved → rejected
     ticks->script.push(CPUTickSnapshot{120, 70, 900, 60});  // user went down → rejected, taken as previous
     ticks->script.push(CPUTickSnapshot{120, 70, 1000, 60}); // idle only → 0 %
-    MachCPUUsageProbe probe(ticks);
+    ProcStatCPUUsageProbe probe(ticks);
 
     EXPECT_EQ(probe.sampleCPUUsage(), SensorReading<double>::temporarilyUnavailable("/proc/stat 读取失败"));
     EXPECT_FALSE(probe.previous());
@@ -79,7 +79,7 @@ TEST(CPUBusyPercent, FollowsTheTickDifferences) {
         {"NaN counter", {nan, 1000, 1100, 1000}, std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(MachCPUUsageProbe::busyPercent(from, c.to), c.expected) << c.name;
+        EXPECT_EQ(ProcStatCPUUsageProbe::busyPercent(from, c.to), c.expected) << c.name;
     }
 }
 

@@ -55,9 +55,9 @@ struct FakeThermal final : ThermalStateProbing {
     std::shared_ptr<ProbeLog> log;
 };
 
-struct FakeSensors final : AppleSensorProbing {
+struct FakeSensors final : HwmonSensorProbing {
     explicit FakeSensors(std::shared_ptr<ProbeLog> log) : log(std::move(log)) {}
-    AppleSensorReadings readSensors() override {
+    HwmonSensorReadings readSensors() override {
         log->record("sensors");
         return {SensorReading<double>::available(61.5, "temp"), SensorReading<double>::available(2400, "fan")};
     }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "sampling/SampleModel.h"
-#include "services/UserDefaults.h"
+#include "services/PreferencesStore.h"
 
 namespace quelvara::testing {
 
@@ -34,11 +34,11 @@ private:
 class ChineseInterfaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto defaults = std::make_shared<InMemoryUserDefaults>();
+        auto defaults = std::make_shared<InMemoryPreferencesStore>();
         defaults->setString("interfaceLanguage", "zh-Hans");
-        setStandardUserDefaults(defaults);
+        setStandardPreferencesStore(defaults);
     }
-    void TearDown() override { setStandardUserDefaults(std::make_shared<InMemoryUserDefaults>()); }
+    void TearDown() override { setStandardPreferencesStore(std::make_shared<InMemoryPreferencesStore>()); }
 };
 
 }  // namespace quelvara::testing

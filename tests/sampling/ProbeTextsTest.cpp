@@ -18,8 +18,8 @@ TEST(ProbeTexts, EveryMessageIsInBothTables) {
         "电池已充满", "当前供电状态不提供剩余时间", "系统未提供可靠的剩余时间",
     };
     for (const char* key : keys) {
-        EXPECT_EQ(localizedFromBundle(key, "zh-Hans"), key);
-        const std::string english = localizedFromBundle(key, "en");
+        EXPECT_EQ(localizedFromTable(key, "zh-Hans"), key);
+        const std::string english = localizedFromTable(key, "en");
         EXPECT_NE(english, key);
         EXPECT_FALSE(english.empty()) << key;
     }

@@ -20,7 +20,7 @@ struct Recorder {
 };
 
 // Defaults whose writes fail while `failure` is set (the store behind is left as it was).
-class RefusingDefaults final : public UserDefaults {
+class RefusingDefaults final : public PreferencesStore {
 public:
     std::optional<std::string> string(std::string_view key) const override { return values.string(key); }
     PreferenceWriteResult setString(std::string_view key, std::string value) override {
@@ -31,14 +31,14 @@ public:
         if (failure) return *failure;
         return values.remove(key);
     }
-    InMemoryUserDefaults values;
+    InMemoryPreferencesStore values;
     std::optional<PreferenceWriteResult> failure;
 };
 
 }  // namespace
 
 TEST(AppPreferences, EmptyDefaultsGiveTheDefaultsAndWriteNothing) {
-    auto defaults = std::make_shared<InMemoryUserDefaults>();
+    auto defaults = std::make_shared<InMemoryPreferencesStore>();
     AppPreferences preferences(defaults);
     EXPECT_TRUE(preferences.monitorAtLaunch());
     EXPECT_EQ(preferences.monitoringInterval(), MonitoringInterval::twoSeconds);
@@ -63,7 +63,7 @@ TEST(AppPreferences, ReadsStoredValuesAndIgnoresUnusableOnes) {
         {"", "", "EN", true, MonitoringInterval::twoSeconds, AppLanguage::system},
     };
     for (const auto& c : cases) {
-        auto defaults = std::make_shared<InMemoryUserDefaults>();
+        auto defaults = std::make_shared<InMemoryPreferencesStore>();
         defaults->setString("monitorAtLaunch", c.monitor);
         defaults->setString("monitoringInterval", c.interval);
         defaults->setString("interfaceLanguage", c.language);
@@ -78,7 +78,7 @@ TEST(AppPreferences, ReadsStoredValuesAndIgnoresUnusableOnes) {
 }
 
 TEST(AppPreferences, EveryAssignmentWritesThroughButOnlyChangesNotify) {
-    auto defaults = std::make_shared<InMemoryUserDefaults>();
+    auto defaults = std::make_shared<InMemoryPreferencesStore>();
     defaults->setString("monitoringInterval", "fiveSeconds");
     AppPreferences preferences(defaults);
     Recorder recorder;
@@ -133,14 +133,14 @@ TEST(AppPreferences, AWriteThatIsNotSavedChangesNothing) {
 }
 
 TEST(AppPreferences, ValuesAreNotReadAgainAfterCreation) {
-    auto defaults = std::make_shared<InMemoryUserDefaults>();
+    auto defaults = std::make_shared<InMemoryPreferencesStore>();
     AppPreferences preferences(defaults);
     defaults->setString("monitoringInterval", "tenSeconds");
     EXPECT_EQ(preferences.monitoringInterval(), MonitoringInterval::twoSeconds);
 }
 
 TEST(AppPreferences, CancelledObserversHearNothing) {
-    AppPreferences preferences(std::make_shared<InMemoryUserDefaults>());
+    AppPreferences preferences(std::make_shared<InMemoryPreferencesStore>());
     int calls = 0;
     const auto token = preferences.observe([&](std::string_view) { ++calls; });
     preferences.setMonitorAtLaunch(false);

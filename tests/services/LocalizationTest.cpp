@@ -144,7 +144,7 @@ private:
     std::atomic<std::uint64_t> revision_{0};
 };
 
-class CountingDefaults final : public UserDefaults {
+class CountingDefaults final : public PreferencesStore {
 public:
     std::optional<std::string> string(std::string_view key) const override {
         ++reads;
@@ -155,7 +155,7 @@ public:
     }
     PreferenceWriteResult remove(std::string_view key) override { return values.remove(key); }
     std::optional<std::uint64_t> revision() const override { return values.revision(); }
-    InMemoryUserDefaults values;
+    InMemoryPreferencesStore values;
     mutable std::atomic<int> reads{0};
 };
 
@@ -164,7 +164,7 @@ TEST_F(LocalizedTest, LanguageAndNumberLocaleAreResolvedOnceUntilSomethingChange
     auto counting = std::make_shared<CountingLocaleService>();
     auto stored = std::make_shared<CountingDefaults>();
     setLocaleService(counting);
-    setStandardUserDefaults(stored);
+    setStandardPreferencesStore(stored);
 
     EXPECT_EQ(localizedFormat("%.1f 秒", {1.5}), "1.5 秒");
     const int reads = stored->reads, preferred = counting->preferredCalls, numbers = counting->numberLocaleCalls;
@@ -185,9 +185,9 @@ TEST_F(LocalizedTest, LanguageAndNumberLocaleAreResolvedOnceUntilSomethingChange
     stored->setString("interfaceLanguage", "en");
     EXPECT_EQ(localized("%.1f 秒"), "%.1f s");
     // Other services in place: resolved again from them.
-    auto others = std::make_shared<InMemoryUserDefaults>();
+    auto others = std::make_shared<InMemoryPreferencesStore>();
     others->setString("interfaceLanguage", "zh-Hans");
-    setStandardUserDefaults(others);
+    setStandardPreferencesStore(others);
     EXPECT_EQ(localized("%.1f 秒"), "%.1f 秒");
     setLocaleService(locale);
     others->setString("interfaceLanguage", "en");

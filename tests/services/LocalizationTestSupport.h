@@ -11,7 +11,7 @@
 
 #include "services/LocaleService.h"
 #include "services/Localization.h"
-#include "services/UserDefaults.h"
+#include "services/PreferencesStore.h"
 
 namespace quelvara::testing {
 
@@ -35,14 +35,14 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         tables_ = pattern;
         setLocalizationDirectory(tables_);
-        defaults = std::make_shared<InMemoryUserDefaults>();
-        setStandardUserDefaults(defaults);
+        defaults = std::make_shared<InMemoryPreferencesStore>();
+        setStandardPreferencesStore(defaults);
         locale = std::make_shared<FakeLocaleService>();
         setLocaleService(locale);
     }
 
     void TearDown() override {
-        setStandardUserDefaults(std::make_shared<InMemoryUserDefaults>());
+        setStandardPreferencesStore(std::make_shared<InMemoryPreferencesStore>());
         setLocaleService(std::make_shared<LocaleService>());
         setLocalizationDirectory(savedDirectory_);
         std::error_code ignored;
@@ -61,7 +61,7 @@ protected:
 
     const std::filesystem::path& tables() const { return tables_; }
 
-    std::shared_ptr<InMemoryUserDefaults> defaults;
+    std::shared_ptr<InMemoryPreferencesStore> defaults;
     std::shared_ptr<FakeLocaleService> locale;
 
 private:

@@ -90,8 +90,8 @@ TEST_F(PageHeaderTest, FixedWordsHaveBothTables) {
                                        monitoringButtonAppearance(false).textKey};
     for (const DashboardSection section : allDashboardSections()) keys.push_back(titleKey(section));
     for (const std::string_view key : keys) {
-        EXPECT_EQ(localizedFromBundle(key, "zh-Hans"), key);
-        EXPECT_NE(localizedFromBundle(key, "en"), key);
+        EXPECT_EQ(localizedFromTable(key, "zh-Hans"), key);
+        EXPECT_NE(localizedFromTable(key, "en"), key);
     }
     chooseLanguage("en");
     FakeHeaderModel model;

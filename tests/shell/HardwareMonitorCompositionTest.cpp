@@ -38,7 +38,7 @@ protected:
         auto delegate = std::make_unique<QuelvaraAppDelegate>(executor, defaults, std::move(system.terminationController),
                                                               std::move(system.monitorFactory), makeDashboardPages(),
                                                               std::move(options));
-        delegate->applicationDidFinishLaunching();  // monitoring starts at launch
+        delegate->finishStartUp();  // monitoring starts at launch
         EXPECT_TRUE(executor.waitForPost(20s));
         executor.runPending();
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
@@ -69,12 +69,12 @@ TEST_F(HardwareMonitorComposition, AProcessorDriverGivesARealTemperatureEverywhe
     EXPECT_EQ(sample->temperatureCelsius, SensorReading<double>::available(62, "hwmon coretemp CPU temperature sensors"));
     EXPECT_EQ(sample->fanRPM, SensorReading<double>::available(2650, "hwmon thinkpad fan sensors"));
 
-    const MenuBarPresentation menuBar = delegate->menuBarPresentation();
-    EXPECT_EQ(menuBar.temperature.value, "62°C");
-    EXPECT_EQ(menuBar.fan.value, "2,650 RPM");
+    const TrayPresentation tray = delegate->trayPresentation();
+    EXPECT_EQ(tray.temperature.value, "62°C");
+    EXPECT_EQ(tray.fan.value, "2,650 RPM");
     EXPECT_TRUE(delegate->trayToolTip().contains(QStringLiteral("62°"))) << delegate->trayToolTip().toStdString();
     // The title ends with the temperature whichever state the machine is in.
-    EXPECT_TRUE(menuBar.menuTitle.ends_with("62°")) << menuBar.menuTitle;
+    EXPECT_TRUE(tray.menuTitle.ends_with("62°")) << tray.menuTitle;
 
     const auto sensors = delegate->store().sensorStatuses();
     ASSERT_FALSE(sensors.empty());
@@ -101,7 +101,7 @@ TEST_F(HardwareMonitorComposition, AProcessorDriverGivesARealTemperatureEverywhe
     ASSERT_NE(system, nullptr);
     EXPECT_TRUE(labelTexts(*system).join('|').contains(QStringLiteral("温度 62.0°C")))
         << labelTexts(*system).join('|').toStdString();
-    delegate->applicationWillTerminate();
+    delegate->shutDown();
 }
 
 TEST_F(HardwareMonitorComposition, WithoutHardwareMonitorsTheTextsSayWhatIsMissing) {
@@ -111,14 +111,14 @@ TEST_F(HardwareMonitorComposition, WithoutHardwareMonitorsTheTextsSayWhatIsMissi
     const auto missing = SensorReading<double>::unsupported("系统没有可连接的硬件监控芯片（hwmon）服务");
     EXPECT_EQ(sample->temperatureCelsius, missing);
     EXPECT_EQ(sample->fanRPM, missing);
-    EXPECT_EQ(delegate->menuBarPresentation().temperature.value, "不可用");
+    EXPECT_EQ(delegate->trayPresentation().temperature.value, "不可用");
     const QStringList row = dataSourceRow(*delegate, "temperature");
     EXPECT_TRUE(row.contains(QStringLiteral("系统没有可连接的硬件监控芯片（hwmon）服务"))) << row.join('|').toStdString();
     EXPECT_TRUE(row.contains(QStringLiteral("硬件监控芯片（hwmon）（只读）"))) << row.join('|').toStdString();
 
     chooseLanguage("en");
     EXPECT_EQ(localized("系统没有可连接的硬件监控芯片（hwmon）服务"), "No hardware monitor (hwmon) is available to read");
-    delegate->applicationWillTerminate();
+    delegate->shutDown();
 }
 
 }  // namespace

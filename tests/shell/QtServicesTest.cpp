@@ -66,17 +66,17 @@ TEST(QtMainExecutor, DelayedJobsWaitAtLeastTheirDelayInEitherThread) {
     EXPECT_GE(workerDoneAt.load(), 50);
 }
 
-TEST(QSettingsUserDefaults, KeepsTextsAcrossInstancesAndTreatsOtherStoredValuesAsUnusable) {
+TEST(QSettingsPreferencesStore, KeepsTextsAcrossInstancesAndTreatsOtherStoredValuesAsUnusable) {
     QTemporaryDir directory;
     const QString written = directory.filePath("written.conf");
     {
-        QSettingsUserDefaults defaults(written);
+        QSettingsPreferencesStore defaults(written);
         defaults.setString("interfaceLanguage", "en");
         defaults.setBoolean("monitorAtLaunch", false);
         defaults.setString("gone", "soon");
         defaults.remove("gone");
     }
-    const QSettingsUserDefaults reopened(written);
+    const QSettingsPreferencesStore reopened(written);
     EXPECT_EQ(reopened.string("interfaceLanguage"), "en");
     EXPECT_EQ(reopened.boolean("monitorAtLaunch"), false);
     EXPECT_EQ(reopened.string("gone"), std::nullopt);
@@ -91,7 +91,7 @@ TEST(QSettingsUserDefaults, KeepsTextsAcrossInstancesAndTreatsOtherStoredValuesA
                "interfaceLanguage=@ByteArray(en)\n"
                "quoted=\"a, b\"\n");
     file.close();
-    const auto defaults = std::make_shared<QSettingsUserDefaults>(edited);
+    const auto defaults = std::make_shared<QSettingsPreferencesStore>(edited);
     EXPECT_EQ(defaults->string("monitorAtLaunch"), "1");
     EXPECT_EQ(defaults->boolean("monitorAtLaunch"), std::nullopt);
     EXPECT_EQ(defaults->string("monitoringInterval"), std::nullopt);
@@ -104,13 +104,13 @@ TEST(QSettingsUserDefaults, KeepsTextsAcrossInstancesAndTreatsOtherStoredValuesA
     EXPECT_EQ(preferences.monitoringInterval(), MonitoringInterval::twoSeconds);
     EXPECT_EQ(preferences.interfaceLanguage(), AppLanguage::system);
     preferences.setMonitoringInterval(MonitoringInterval::tenSeconds);
-    EXPECT_EQ(QSettingsUserDefaults(edited).string("monitoringInterval"), "tenSeconds");
+    EXPECT_EQ(QSettingsPreferencesStore(edited).string("monitoringInterval"), "tenSeconds");
 }
 
 // Root may write where permission bits say no, so every broken place here is one
 // that stops root too: a folder where the file belongs, a file where a folder belongs,
 // and /proc, where no file can be made although access() says yes.
-TEST(QSettingsUserDefaults, AWriteThatCannotBeSavedSaysWhyAndChangesNothing) {
+TEST(QSettingsPreferencesStore, AWriteThatCannotBeSavedSaysWhyAndChangesNothing) {
     QTemporaryDir directory;
     const QString root = directory.path();
     struct Case {
@@ -141,7 +141,7 @@ TEST(QSettingsUserDefaults, AWriteThatCannotBeSavedSaysWhyAndChangesNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.breakIt();
-        QSettingsUserDefaults defaults(c.iniPath);
+        QSettingsPreferencesStore defaults(c.iniPath);
         EXPECT_EQ(defaults.string("interfaceLanguage"), std::nullopt);
         const PreferenceWriteResult written = defaults.setString("interfaceLanguage", "zh-Hans");
         EXPECT_EQ(written, PreferenceWriteResult::failed(c.failure, QDir::toNativeSeparators(c.path).toStdString()));
@@ -150,12 +150,12 @@ TEST(QSettingsUserDefaults, AWriteThatCannotBeSavedSaysWhyAndChangesNothing) {
         // Once the place is free again, writes reach the file.
         c.mendIt();
         EXPECT_TRUE(defaults.setString("interfaceLanguage", "zh-Hans").saved());
-        EXPECT_EQ(QSettingsUserDefaults(c.iniPath).string("interfaceLanguage"), "zh-Hans");
+        EXPECT_EQ(QSettingsPreferencesStore(c.iniPath).string("interfaceLanguage"), "zh-Hans");
     }
 
     // Where the checks see nothing wrong but the write fails, the sync's status tells,
     // and the unsaved value goes from memory too.
-    QSettingsUserDefaults unwritable(QStringLiteral("/proc/quelvara-no-such-folder/Quelvara.ini"));
+    QSettingsPreferencesStore unwritable(QStringLiteral("/proc/quelvara-no-such-folder/Quelvara.ini"));
     EXPECT_EQ(unwritable.setString("monitoringInterval", "tenSeconds"),
               PreferenceWriteResult::failed(PreferenceWriteFailure::writeFailed,
                                             "/proc/quelvara-no-such-folder/Quelvara.ini"));
@@ -166,7 +166,7 @@ TEST(QSettingsUserDefaults, AWriteThatCannotBeSavedSaysWhyAndChangesNothing) {
     // Preferences over a broken place keep the value in effect and tell no one.
     QFile::remove(fileAsFolder);
     ASSERT_TRUE(QDir().mkpath(fileAsFolder));
-    auto broken = std::make_shared<QSettingsUserDefaults>(fileAsFolder);
+    auto broken = std::make_shared<QSettingsPreferencesStore>(fileAsFolder);
     AppPreferences preferences(broken);
     int heard = 0;
     preferences.observe([&](std::string_view) { ++heard; });
@@ -176,14 +176,14 @@ TEST(QSettingsUserDefaults, AWriteThatCannotBeSavedSaysWhyAndChangesNothing) {
     EXPECT_EQ(preferences.monitoringInterval(), MonitoringInterval::twoSeconds);
     EXPECT_TRUE(preferences.monitorAtLaunch());
     EXPECT_EQ(heard, 0);
-    EXPECT_EQ(AppPreferences(std::make_shared<QSettingsUserDefaults>(fileAsFolder)).monitoringInterval(),
+    EXPECT_EQ(AppPreferences(std::make_shared<QSettingsPreferencesStore>(fileAsFolder)).monitoringInterval(),
               MonitoringInterval::twoSeconds);
 }
 
 // The text lookup reads the defaults on the sampler thread while the settings page writes them.
-TEST(QSettingsUserDefaults, ReadsFromAnotherThreadWhileTheMainThreadWrites) {
+TEST(QSettingsPreferencesStore, ReadsFromAnotherThreadWhileTheMainThreadWrites) {
     QTemporaryDir directory;
-    QSettingsUserDefaults defaults(directory.filePath("Quelvara.conf"));
+    QSettingsPreferencesStore defaults(directory.filePath("Quelvara.conf"));
     defaults.setString("interfaceLanguage", "en");
     std::atomic<bool> stop{false};
     std::atomic<int> unexpected{0};
@@ -253,9 +253,9 @@ TEST(QtLocaleService, KeptAnswersGoWithALocaleChange) {
     EXPECT_EQ(service.preferredLanguages(), languages);
 }
 
-TEST(QSettingsUserDefaults, EveryWriteMovesTheRevisionOn) {
+TEST(QSettingsPreferencesStore, EveryWriteMovesTheRevisionOn) {
     QTemporaryDir folder;
-    QSettingsUserDefaults defaults(folder.filePath("q.ini"));
+    QSettingsPreferencesStore defaults(folder.filePath("q.ini"));
     const auto first = defaults.revision();
     ASSERT_TRUE(first);
     EXPECT_EQ(defaults.string("interfaceLanguage"), std::nullopt);

@@ -123,7 +123,7 @@ TEST(QuelvaraMark, WidgetFollowsItsPaletteAndText) {
     EXPECT_EQ(opaque(image.pixelColor(kFrame)), kNavy);
     EXPECT_TRUE(mark.accessibleName().isEmpty());
 
-    // The sizes the sidebar and the menu bar use, for a person to look at.
+    // The sizes the sidebar and the tray use, for a person to look at.
     for (const int side : {30, 17}) {
         QuelvaraMark small(QuelvaraMarkPalette::fullColor, side == 30);
         small.resize(side, side);

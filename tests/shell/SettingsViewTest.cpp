@@ -87,7 +87,7 @@ TEST_F(SettingsViewTest, AChangeThatCannotBeSavedSaysSoAndShowsTheValueInEffect)
     QTemporaryDir directory;
     const QString ini = directory.filePath("Quelvara/Quelvara.ini");
     ASSERT_TRUE(QDir().mkpath(ini));
-    AppPreferences broken(std::make_shared<QSettingsUserDefaults>(ini));
+    AppPreferences broken(std::make_shared<QSettingsPreferencesStore>(ini));
     host = std::make_unique<QWidget>();
     host->resize(1200, 800);
     SettingsView page(pageContext(DashboardLayoutMetrics::forSize(1200, 800)), broken);
@@ -126,7 +126,7 @@ TEST_F(SettingsViewTest, AChangeThatCannotBeSavedSaysSoAndShowsTheValueInEffect)
     settle();
     EXPECT_FALSE(line->isVisible());
     EXPECT_FALSE(toggle->isChecked());
-    EXPECT_EQ(QSettingsUserDefaults(ini).boolean("monitorAtLaunch"), false);
+    EXPECT_EQ(QSettingsPreferencesStore(ini).boolean("monitorAtLaunch"), false);
 }
 
 TEST_F(SettingsViewTest, SaveFailureTextsNameTheCause) {

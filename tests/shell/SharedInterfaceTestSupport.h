@@ -10,7 +10,7 @@
 #include <string>
 
 #include "services/Localization.h"
-#include "services/UserDefaults.h"
+#include "services/PreferencesStore.h"
 
 namespace quelvara::testing {
 
@@ -35,15 +35,15 @@ protected:
     void SetUp() override {
         testApplication();
         setLocalizationDirectory(QUELVARA_RESOURCE_DIR);
-        defaults = std::make_shared<InMemoryUserDefaults>();
+        defaults = std::make_shared<InMemoryPreferencesStore>();
         defaults->setString("interfaceLanguage", "zh-Hans");
-        setStandardUserDefaults(defaults);
+        setStandardPreferencesStore(defaults);
     }
-    void TearDown() override { setStandardUserDefaults(std::make_shared<InMemoryUserDefaults>()); }
+    void TearDown() override { setStandardPreferencesStore(std::make_shared<InMemoryPreferencesStore>()); }
 
     void chooseLanguage(const std::string& raw) { defaults->setString("interfaceLanguage", raw); }
 
-    std::shared_ptr<InMemoryUserDefaults> defaults;
+    std::shared_ptr<InMemoryPreferencesStore> defaults;
 };
 
 // Saves a rendering where a person can look at it: <build>/rendered/<name>.png.

@@ -19,8 +19,8 @@ struct CPU final : CPUUsageProbing {
 struct Thermal final : ThermalStateProbing {
     SystemThermalState currentThermalState() override { return SystemThermalState::unknown; }
 };
-struct Sensors final : AppleSensorProbing {
-    AppleSensorReadings readSensors() override { return {none(), none()}; }
+struct Sensors final : HwmonSensorProbing {
+    HwmonSensorReadings readSensors() override { return {none(), none()}; }
 };
 struct GPU final : GPUUsageProbing {
     SensorReading<double> sampleGPUUsage() override { return none(); }

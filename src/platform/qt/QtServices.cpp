@@ -41,14 +41,14 @@ NumberFormatLocale numberFormatLocale(const QLocale& locale) {
     return result;
 }
 
-QSettingsUserDefaults::QSettingsUserDefaults()
+QSettingsPreferencesStore::QSettingsPreferencesStore()
     : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "Quelvara", "Quelvara")),
       path_(settings_->fileName()) {}
 
-QSettingsUserDefaults::QSettingsUserDefaults(const QString& iniPath)
+QSettingsPreferencesStore::QSettingsPreferencesStore(const QString& iniPath)
     : settings_(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)), path_(iniPath) {}
 
-PreferenceWriteResult QSettingsUserDefaults::checkWritable(const QString& iniPath) {
+PreferenceWriteResult QSettingsPreferencesStore::checkWritable(const QString& iniPath) {
     const QFileInfo file(iniPath);
     const auto failed = [](PreferenceWriteFailure failure, const QString& path) {
         return PreferenceWriteResult::failed(failure, QDir::toNativeSeparators(path).toStdString());
@@ -68,7 +68,7 @@ PreferenceWriteResult QSettingsUserDefaults::checkWritable(const QString& iniPat
 }
 
 template <class Change>
-PreferenceWriteResult QSettingsUserDefaults::write(const QString& key, Change change) {
+PreferenceWriteResult QSettingsPreferencesStore::write(const QString& key, Change change) {
     ++writes_;
     if (PreferenceWriteResult checked = checkWritable(path_); !checked.saved()) return checked;
     // A QSettings keeps the first error it met; a fresh one answers for this write alone.
@@ -87,7 +87,7 @@ PreferenceWriteResult QSettingsUserDefaults::write(const QString& key, Change ch
     return PreferenceWriteResult::failed(PreferenceWriteFailure::writeFailed, QDir::toNativeSeparators(path_).toStdString());
 }
 
-std::optional<std::string> QSettingsUserDefaults::string(std::string_view key) const {
+std::optional<std::string> QSettingsPreferencesStore::string(std::string_view key) const {
     std::lock_guard lock(mutex_);
     const QVariant value = settings_->value(toQString(key));
     if (!value.isValid() || value.typeId() != QMetaType::QString) {
@@ -96,19 +96,19 @@ std::optional<std::string> QSettingsUserDefaults::string(std::string_view key) c
     return value.toString().toStdString();
 }
 
-PreferenceWriteResult QSettingsUserDefaults::setString(std::string_view key, std::string value) {
+PreferenceWriteResult QSettingsPreferencesStore::setString(std::string_view key, std::string value) {
     std::lock_guard lock(mutex_);
     const QString name = toQString(key);
     return write(name, [&](QSettings& settings) { settings.setValue(name, QString::fromStdString(value)); });
 }
 
-PreferenceWriteResult QSettingsUserDefaults::remove(std::string_view key) {
+PreferenceWriteResult QSettingsPreferencesStore::remove(std::string_view key) {
     std::lock_guard lock(mutex_);
     const QString name = toQString(key);
     return write(name, [&](QSettings& settings) { settings.remove(name); });
 }
 
-std::optional<std::uint64_t> QSettingsUserDefaults::revision() const {
+std::optional<std::uint64_t> QSettingsPreferencesStore::revision() const {
     std::lock_guard lock(mutex_);
     return writes_;
 }

@@ -13,7 +13,7 @@
 
 #include "services/LocaleService.h"
 #include "services/MainExecutor.h"
-#include "services/UserDefaults.h"
+#include "services/PreferencesStore.h"
 
 namespace quelvara {
 
@@ -22,10 +22,10 @@ namespace quelvara {
 // write is synced and checked: one that does not reach the file (its place taken
 // by a folder, its folder's by a file, no permission, a failed write) is undone in
 // memory too, so the values read are those the next start will read.
-class QSettingsUserDefaults final : public UserDefaults {
+class QSettingsPreferencesStore final : public PreferencesStore {
 public:
-    QSettingsUserDefaults();  // ~/.config/Quelvara/Quelvara.ini
-    explicit QSettingsUserDefaults(const QString& iniPath);
+    QSettingsPreferencesStore();  // ~/.config/Quelvara/Quelvara.ini
+    explicit QSettingsPreferencesStore(const QString& iniPath);
     std::optional<std::string> string(std::string_view key) const override;
     PreferenceWriteResult setString(std::string_view key, std::string value) override;
     PreferenceWriteResult remove(std::string_view key) override;

@@ -1,4 +1,4 @@
-#include "sampling/AppleSiliconSensorProbe.h"
+#include "sampling/HwmonSensorProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 namespace quelvara {
 namespace {
 
-using Probe = AppleSiliconSensorProbe;
+using Probe = HwmonSensorProbe;
 using Reading = SensorReading<double>;
 
 HwmonChannel channel(int index, std::optional<std::string> label, std::optional<std::int64_t> value, int error = 0) {
@@ -27,7 +27,7 @@ struct FixedMonitors final : HardwareMonitorReading {
     }
 };
 
-AppleSensorReadings readOver(HwmonListing listing) {
+HwmonSensorReadings readOver(HwmonListing listing) {
     auto monitors = std::make_shared<FixedMonitors>();
     monitors->listing = std::move(listing);
     return Probe(monitors).readSensors();
@@ -94,7 +94,7 @@ TEST(HwmonGeneration, DriversAreTriedInOrderAndOnlyProcessorChannelsCount) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto generation = Probe::chipGeneration(c.devices);
+        const auto generation = Probe::processorChannels(c.devices);
         ASSERT_EQ(generation.has_value(), c.family.has_value());
         if (!generation) continue;
         EXPECT_EQ(generation->family, *c.family);

@@ -21,7 +21,7 @@
 #include "shell/DashboardShell.h"
 #include "shell/DashboardView.h"
 #include "shell/QuelvaraAppDelegate.h"
-#include "shell/QuelvaraMenuBar.h"
+#include "shell/QuelvaraTray.h"
 #include "shell/common/OneLineLabel.h"
 
 namespace quelvara {
@@ -29,13 +29,13 @@ namespace {
 
 using testing::findNamed;
 
-MenuBarPresentationMetric metric(const char* id, const char* title, const char* value,
+TrayPresentationMetric metric(const char* id, const char* title, const char* value,
                                  std::optional<std::string> spoken = std::nullopt) {
     return {id, title, value, std::move(spoken)};
 }
 
-MenuBarPresentation presentation(MenuBarPresentationState state) {
-    MenuBarPresentation p;
+TrayPresentation presentation(TrayPresentationState state) {
+    TrayPresentation p;
     p.state = state;
     p.menuTitle = "62% · 71°";
     p.headline = "高负载";
@@ -47,7 +47,7 @@ MenuBarPresentation presentation(MenuBarPresentationState state) {
     return p;
 }
 
-class MenuBarTest : public testing::InterfaceTest {
+class TrayTest : public testing::InterfaceTest {
 protected:
     static QString text(const QWidget& root, const char* name) {
         const auto* label = findNamed<QLabel>(root, name);
@@ -59,42 +59,42 @@ protected:
     }
 };
 
-TEST_F(MenuBarTest, LabelMarkAndAccessibilityText) {
+TEST_F(TrayTest, LabelMarkAndAccessibilityText) {
     struct Case {
-        MenuBarPresentationState state;
+        TrayPresentationState state;
         QuelvaraMarkPalette palette;
         const char* spoken;
     };
-    for (const Case& c : {Case{MenuBarPresentationState::collecting, QuelvaraMarkPalette::template_, "62% · 71°"},
-                          Case{MenuBarPresentationState::normal, QuelvaraMarkPalette::template_,
+    for (const Case& c : {Case{TrayPresentationState::collecting, QuelvaraMarkPalette::template_, "62% · 71°"},
+                          Case{TrayPresentationState::normal, QuelvaraMarkPalette::template_,
                                "Quelvara 正常 · 62% · 71°"},
-                          Case{MenuBarPresentationState::observing, QuelvaraMarkPalette::template_,
+                          Case{TrayPresentationState::observing, QuelvaraMarkPalette::template_,
                                "Quelvara 62% · 71°"},
-                          Case{MenuBarPresentationState::highLoad, QuelvaraMarkPalette::fullColor,
+                          Case{TrayPresentationState::highLoad, QuelvaraMarkPalette::fullColor,
                                "Quelvara 62% · 71°"},
-                          Case{MenuBarPresentationState::actionRecommended, QuelvaraMarkPalette::fullColor,
+                          Case{TrayPresentationState::actionRecommended, QuelvaraMarkPalette::fullColor,
                                "Quelvara 62% · 71°"}}) {
-        const QuelvaraMenuBarLabel label(presentation(c.state));
+        const QuelvaraTrayLabel label(presentation(c.state));
         EXPECT_EQ(label.markPalette(), c.palette);
         EXPECT_EQ(label.accessibilityText(), QString::fromUtf8(c.spoken));
         EXPECT_FALSE(label.icon().isNull());
     }
     chooseLanguage("en");
-    EXPECT_EQ(QuelvaraMenuBarLabel(presentation(MenuBarPresentationState::normal)).accessibilityText(),
+    EXPECT_EQ(QuelvaraTrayLabel(presentation(TrayPresentationState::normal)).accessibilityText(),
               QStringLiteral("Quelvara Normal · 62% · 71°"));
 }
 
-TEST_F(MenuBarTest, ASourceNamedWithMarkupOrControlsIsShownAsPlainText) {
-    auto high = presentation(MenuBarPresentationState::highLoad);
+TEST_F(TrayTest, ASourceNamedWithMarkupOrControlsIsShownAsPlainText) {
+    auto high = presentation(TrayPresentationState::highLoad);
     const std::string longName = "<b>" + std::string(80, 'w') + "</b> & <i>more</i>";
     for (const std::string& name : {std::string("<h1>x</h1>"), std::string("<font color=white>hidden"),
                                    std::string("a\u202Eb"), std::string("tab\there"), longName}) {
-        high.primaryTask = MenuBarPresentationTask{name, "95%", "4 分钟"};
-        QuelvaraMenuBarPanel panel(high, {}, {});
+        high.primaryTask = TrayPresentationTask{name, "95%", "4 分钟"};
+        QuelvaraTrayPanel panel(high, {}, {});
         panel.show();
         QApplication::processEvents();
         const QString expected = QString::fromStdString(displaySafeText(name));
-        const QWidget* card = findNamed(panel, "menuBar-primary-task");
+        const QWidget* card = findNamed(panel, "tray-primary-task");
         ASSERT_NE(card, nullptr);
         EXPECT_EQ(card->accessibleName(), expected) << name;
         const OneLineLabel* shownName = nullptr;
@@ -116,68 +116,68 @@ TEST_F(MenuBarTest, ASourceNamedWithMarkupOrControlsIsShownAsPlainText) {
     }
 }
 
-TEST_F(MenuBarTest, PanelShowsTheTaskCardOnlyWhenTheLoadIsHigh) {
-    auto high = presentation(MenuBarPresentationState::highLoad);
+TEST_F(TrayTest, PanelShowsTheTaskCardOnlyWhenTheLoadIsHigh) {
+    auto high = presentation(TrayPresentationState::highLoad);
     high.statusMessage = "不会显示";
-    high.primaryTask = MenuBarPresentationTask{"cc1plus", "95%", "4 分钟"};
-    QuelvaraMenuBarPanel panel(high, {}, {});
-    for (const char* id : {"menuBar-status", "menuBar-metric-cpu", "menuBar-metric-temperature", "menuBar-metric-fan",
-                           "menuBar-open-dashboard", "menuBar-quit", "menuBar-primary-task",
-                           "menuBar-remaining-task-count"}) {
+    high.primaryTask = TrayPresentationTask{"cc1plus", "95%", "4 分钟"};
+    QuelvaraTrayPanel panel(high, {}, {});
+    for (const char* id : {"tray-status", "tray-metric-cpu", "tray-metric-temperature", "tray-metric-fan",
+                           "tray-open-dashboard", "tray-quit", "tray-primary-task",
+                           "tray-remaining-task-count"}) {
         EXPECT_NE(findNamed(panel, id), nullptr) << id;
     }
-    EXPECT_EQ(panel.width(), QuelvaraMenuBarPanel::kWidth);
-    EXPECT_TRUE(shown(panel, "menuBar-primary-task"));
-    EXPECT_FALSE(shown(panel, "menuBar-status-line"));
-    EXPECT_FALSE(shown(panel, "menuBar-remaining-task-count"));  // none remaining
-    EXPECT_EQ(findNamed(panel, "menuBar-metric-temperature")->accessibleName(), QStringLiteral("温度 71 摄氏度"));
-    EXPECT_EQ(findNamed(panel, "menuBar-metric-cpu")->accessibleName(), QStringLiteral("CPU 62%"));
+    EXPECT_EQ(panel.width(), QuelvaraTrayPanel::kWidth);
+    EXPECT_TRUE(shown(panel, "tray-primary-task"));
+    EXPECT_FALSE(shown(panel, "tray-status-line"));
+    EXPECT_FALSE(shown(panel, "tray-remaining-task-count"));  // none remaining
+    EXPECT_EQ(findNamed(panel, "tray-metric-temperature")->accessibleName(), QStringLiteral("温度 71 摄氏度"));
+    EXPECT_EQ(findNamed(panel, "tray-metric-cpu")->accessibleName(), QStringLiteral("CPU 62%"));
     EXPECT_EQ(panel.openDashboardButton()->text(), QStringLiteral("打开仪表盘"));
     EXPECT_EQ(panel.quitButton()->text(), QStringLiteral("退出"));
 
-    high.state = MenuBarPresentationState::actionRecommended;
+    high.state = TrayPresentationState::actionRecommended;
     high.remainingAttentionTaskCount = 2;
     panel.setPresentation(high);
-    EXPECT_TRUE(shown(panel, "menuBar-remaining-task-count"));
-    EXPECT_EQ(text(panel, "menuBar-remaining-task-count"), QStringLiteral("另有 2 个需关注任务"));
+    EXPECT_TRUE(shown(panel, "tray-remaining-task-count"));
+    EXPECT_EQ(text(panel, "tray-remaining-task-count"), QStringLiteral("另有 2 个需关注任务"));
 
     panel.adjustSize();
-    testing::saveRendering(panel.grab().toImage(), QStringLiteral("menu-bar-panel-action"));
+    testing::saveRendering(panel.grab().toImage(), QStringLiteral("tray-panel-action"));
 
     // High load without a task shows no attention section at all.
     high.primaryTask.reset();
     panel.setPresentation(high);
-    EXPECT_FALSE(shown(panel, "menuBar-primary-task"));
-    EXPECT_FALSE(shown(panel, "menuBar-status-line"));
+    EXPECT_FALSE(shown(panel, "tray-primary-task"));
+    EXPECT_FALSE(shown(panel, "tray-status-line"));
 }
 
-TEST_F(MenuBarTest, PanelStatusLineOutsideHighLoad) {
-    auto normal = presentation(MenuBarPresentationState::normal);
+TEST_F(TrayTest, PanelStatusLineOutsideHighLoad) {
+    auto normal = presentation(TrayPresentationState::normal);
     normal.statusMessage = "设备整体状态正常";
-    QuelvaraMenuBarPanel panel(normal, {}, {});
-    EXPECT_TRUE(shown(panel, "menuBar-status-line"));
+    QuelvaraTrayPanel panel(normal, {}, {});
+    EXPECT_TRUE(shown(panel, "tray-status-line"));
     panel.adjustSize();
-    testing::saveRendering(panel.grab().toImage(), QStringLiteral("menu-bar-panel-normal"));
-    EXPECT_FALSE(shown(panel, "menuBar-primary-task"));
+    testing::saveRendering(panel.grab().toImage(), QStringLiteral("tray-panel-normal"));
+    EXPECT_FALSE(shown(panel, "tray-primary-task"));
 
-    normal.state = MenuBarPresentationState::observing;
+    normal.state = TrayPresentationState::observing;
     normal.statusMessage.reset();
     panel.setPresentation(normal);
-    EXPECT_FALSE(shown(panel, "menuBar-status-line"));
+    EXPECT_FALSE(shown(panel, "tray-status-line"));
 }
 
-TEST(MenuBarColours, StateColoursAndBackgrounds) {
-    EXPECT_EQ(menuBarStateColor(MenuBarPresentationState::collecting), DashboardPalette::secondaryText);
-    EXPECT_EQ(menuBarStateColor(MenuBarPresentationState::actionRecommended), DashboardPalette::danger);
-    EXPECT_EQ(menuBarSectionBackground(MenuBarPresentationState::normal, false), DashboardPalette::successFill.color());
-    EXPECT_EQ(menuBarSectionBackground(MenuBarPresentationState::normal, true), DashboardPalette::success.color(0.22));
-    EXPECT_EQ(menuBarSectionBackground(MenuBarPresentationState::collecting, true).alpha(), 26);
+TEST(TrayColours, StateColoursAndBackgrounds) {
+    EXPECT_EQ(trayStateColor(TrayPresentationState::collecting), DashboardPalette::secondaryText);
+    EXPECT_EQ(trayStateColor(TrayPresentationState::actionRecommended), DashboardPalette::danger);
+    EXPECT_EQ(traySectionBackground(TrayPresentationState::normal, false), DashboardPalette::successFill.color());
+    EXPECT_EQ(traySectionBackground(TrayPresentationState::normal, true), DashboardPalette::success.color(0.22));
+    EXPECT_EQ(traySectionBackground(TrayPresentationState::collecting, true).alpha(), 26);
 }
 
-TEST_F(MenuBarTest, ReturnInThePanelOpensTheDashboard) {
+TEST_F(TrayTest, ReturnInThePanelOpensTheDashboard) {
     int opened = 0;
     int quit = 0;
-    QuelvaraMenuBarPanel panel(presentation(MenuBarPresentationState::observing), [&] { ++opened; }, [&] { ++quit; });
+    QuelvaraTrayPanel panel(presentation(TrayPresentationState::observing), [&] { ++opened; }, [&] { ++quit; });
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(&panel, &enter);
     EXPECT_EQ(opened, 1);
@@ -212,7 +212,7 @@ TEST_F(DelegateTest, ATrayHostThatStartsLaterGetsTheIconAndClosingTheWindowNoLon
     options.trayWatchIntervalMs = 10;
     QuelvaraAppDelegate delegate(executor, defaults, ProcessTerminationController(kernel, kernel, testing::kUser, 4242),
                                  &testing::makeIdleMonitor, makeDashboardPages(), std::move(options));
-    delegate.applicationDidFinishLaunching();
+    delegate.finishStartUp();
     EXPECT_EQ(delegate.trayIcon(), nullptr);
     EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
     EXPECT_TRUE(delegate.isWatchingForTray());
@@ -224,7 +224,7 @@ TEST_F(DelegateTest, ATrayHostThatStartsLaterGetsTheIconAndClosingTheWindowNoLon
     ASSERT_NE(delegate.trayIcon(), nullptr);
     EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
     EXPECT_FALSE(delegate.isWatchingForTray()) << "found once, no more asking";
-    EXPECT_NE(delegate.menuBarPanel(), nullptr);
+    EXPECT_NE(delegate.trayPanel(), nullptr);
     QApplication::setQuitOnLastWindowClosed(true);
 }
 
@@ -240,15 +240,15 @@ TEST_F(DelegateTest, TheTrayClickThatClosedThePanelDoesNotReopenIt) {
     options.monotonicNow = [&] { return now; };
     QuelvaraAppDelegate delegate(executor, defaults, ProcessTerminationController(kernel, kernel, testing::kUser, 4242),
                                  &testing::makeIdleMonitor, makeDashboardPages(), std::move(options));
-    delegate.applicationDidFinishLaunching();
+    delegate.finishStartUp();
     ASSERT_NE(delegate.trayIcon(), nullptr);
     const auto click = [&] { emit delegate.trayIcon()->activated(QSystemTrayIcon::Trigger); };
 
     click();
-    ASSERT_NE(delegate.menuBarPanel(), nullptr);
-    EXPECT_TRUE(delegate.menuBarPanel()->isVisible()) << "the first click opens the panel";
+    ASSERT_NE(delegate.trayPanel(), nullptr);
+    EXPECT_TRUE(delegate.trayPanel()->isVisible()) << "the first click opens the panel";
     click();
-    EXPECT_FALSE(delegate.menuBarPanel()->isVisible()) << "a click on the open panel's item closes it";
+    EXPECT_FALSE(delegate.trayPanel()->isVisible()) << "a click on the open panel's item closes it";
 
     using std::chrono::milliseconds;
     const struct {
@@ -258,15 +258,15 @@ TEST_F(DelegateTest, TheTrayClickThatClosedThePanelDoesNotReopenIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sinceClosing.count());
         now += std::chrono::seconds(10);
-        if (!delegate.menuBarPanel()->isVisible()) click();
-        ASSERT_TRUE(delegate.menuBarPanel()->isVisible());
+        if (!delegate.trayPanel()->isVisible()) click();
+        ASSERT_TRUE(delegate.trayPanel()->isVisible());
         // Closed from outside, as a press elsewhere closes a popup.
-        delegate.menuBarPanel()->hide();
+        delegate.trayPanel()->hide();
         now += c.sinceClosing;
         click();
-        EXPECT_EQ(delegate.menuBarPanel()->isVisible(), c.opens);
+        EXPECT_EQ(delegate.trayPanel()->isVisible(), c.opens);
     }
-    delegate.applicationWillTerminate();
+    delegate.shutDown();
     QApplication::setQuitOnLastWindowClosed(true);
 }
 
@@ -276,7 +276,7 @@ TEST_F(DelegateTest, TheTrayClickThatClosedThePanelDoesNotReopenIt) {
 TEST_F(DelegateTest, AWindowLargerThanTheScreenIsKeptOnIt) {
     defaults->setBoolean("monitorAtLaunch", false);
     auto delegate = makeDelegate({"quelvara", "--dashboard-size", "100000", "100000"});
-    delegate->applicationDidFinishLaunching();
+    delegate->finishStartUp();
     DashboardView* window = delegate->dashboardWindow();
     ASSERT_NE(window, nullptr);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
@@ -286,13 +286,13 @@ TEST_F(DelegateTest, AWindowLargerThanTheScreenIsKeptOnIt) {
     if (area.width() >= 960 && area.height() >= 640) {
         EXPECT_TRUE(area.contains(window->frameGeometry()));
     }
-    delegate->applicationWillTerminate();
+    delegate->shutDown();
 }
 
 TEST_F(DelegateTest, OneWindowShownAgainOnThePageItHad) {
     defaults->setBoolean("monitorAtLaunch", false);
     auto delegate = makeDelegate({"quelvara", "--dashboard-page", "settings", "--dashboard-size", "1200", "800"});
-    delegate->applicationDidFinishLaunching();
+    delegate->finishStartUp();
     EXPECT_FALSE(delegate->store().isMonitoring());
     // Without a tray item the window is the only way back in, so closing it quits.
     EXPECT_EQ(delegate->trayIcon(), nullptr);
@@ -317,7 +317,7 @@ TEST_F(DelegateTest, OneWindowShownAgainOnThePageItHad) {
     EXPECT_EQ(window->selectedSection(), DashboardSection::hardwareMonitor);
     delegate->showDashboardWindow();
     EXPECT_EQ(delegate->dashboardWindow(), window);
-    delegate->applicationWillTerminate();
+    delegate->shutDown();
 }
 
 // The window's terminal gets the soft open-file limit the program was started with.
@@ -330,35 +330,35 @@ TEST_F(DelegateTest, TheWindowOpensTheTerminalWithTheLimitTheProgramWasStartedWi
     options.childOpenFileLimit = 200;
     QuelvaraAppDelegate delegate(executor, defaults, ProcessTerminationController(kernel, kernel, testing::kUser, 4242),
                                  &testing::makeIdleMonitor, makeDashboardPages(), std::move(options));
-    delegate.applicationDidFinishLaunching();
+    delegate.finishStartUp();
     testing::FakeTerminal terminal;
     delegate.dashboardWindow()->openTerminal();
     const std::vector<std::string> seen = terminal.seen();
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.front(), "200");
-    delegate.applicationWillTerminate();
+    delegate.shutDown();
 }
 
 TEST_F(DelegateTest, StartsMonitoringWhenAskedAndStopsAtQuit) {
     auto delegate = makeDelegate({"quelvara"});
-    delegate->applicationDidFinishLaunching();
+    delegate->finishStartUp();
     EXPECT_TRUE(delegate->store().isMonitoring());
     EXPECT_EQ(delegate->dashboardWindow()->selectedSection(), DashboardSection::overview);
-    delegate->applicationWillTerminate();
+    delegate->shutDown();
     EXPECT_FALSE(delegate->store().isMonitoring());
 }
 
 TEST_F(DelegateTest, TooltipFollowsTheStoreAndTheLanguage) {
     defaults->setBoolean("monitorAtLaunch", false);
     auto delegate = makeDelegate({"quelvara"});
-    delegate->applicationDidFinishLaunching();
+    delegate->finishStartUp();
     const QString collecting = delegate->trayToolTip();
     EXPECT_FALSE(collecting.isEmpty());
     delegate->preferences().setInterfaceLanguage(AppLanguage::english);
     QCoreApplication::processEvents();
     EXPECT_EQ(delegate->dashboardWindow()->languageCode(), "en");
-    EXPECT_EQ(delegate->menuBarPanel()->openDashboardButton()->text(), QStringLiteral("Open Dashboard"));
-    delegate->applicationWillTerminate();
+    EXPECT_EQ(delegate->trayPanel()->openDashboardButton()->text(), QStringLiteral("Open Dashboard"));
+    delegate->shutDown();
 }
 
 }  // namespace

@@ -57,17 +57,17 @@ struct ProcessorChannels {
 
 // Processor temperature and fan speed from the hardware monitors. Keeps no state:
 // every read lists the devices afresh.
-class AppleSiliconSensorProbe final : public AppleSensorProbing {
+class HwmonSensorProbe final : public HwmonSensorProbing {
 public:
-    explicit AppleSiliconSensorProbe(std::shared_ptr<HardwareMonitorReading> monitors);
+    explicit HwmonSensorProbe(std::shared_ptr<HardwareMonitorReading> monitors);
 
-    AppleSensorReadings readSensors() override;
+    HwmonSensorReadings readSensors() override;
 
     static SensorReading<double> readCPUTemperature(std::span<const HwmonDevice> devices);
     static SensorReading<double> readFanSpeed(std::span<const HwmonDevice> devices);
 
     // The first family, in order, that has a processor channel on some device; none when no device has one.
-    static std::optional<ProcessorChannels> chipGeneration(std::span<const HwmonDevice> devices);
+    static std::optional<ProcessorChannels> processorChannels(std::span<const HwmonDevice> devices);
     // Whether a channel of a device of `family` is one of the processor's.
     static bool isProcessorChannel(ProcessorSensorFamily family, const HwmonChannel& channel);
     static std::optional<ProcessorSensorFamily> family(std::string_view driverName);

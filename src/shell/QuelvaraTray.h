@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "diagnosis/MenuBarPresentation.h"
+#include "diagnosis/TrayPresentation.h"
 #include "shell/common/DashboardPalette.h"
 #include "shell/common/QuelvaraMark.h"
 
@@ -19,9 +19,9 @@ class OneLineLabel;
 
 // The tray item: the mark (full colour while the load is high, else the
 // template mark) and the short title, which the tray shows as its tooltip.
-class QuelvaraMenuBarLabel {
+class QuelvaraTrayLabel {
 public:
-    explicit QuelvaraMenuBarLabel(MenuBarPresentation presentation) : presentation_(std::move(presentation)) {}
+    explicit QuelvaraTrayLabel(TrayPresentation presentation) : presentation_(std::move(presentation)) {}
 
     QuelvaraMarkPalette markPalette() const;
     QString title() const { return QString::fromStdString(presentation_.menuTitle); }
@@ -30,29 +30,29 @@ public:
     QIcon icon() const;
 
 private:
-    MenuBarPresentation presentation_;
+    TrayPresentation presentation_;
 };
 
 // The program's window and launcher icon: the full-colour mark on its tile.
 QIcon quelvaraApplicationIcon();
 
 // Colours of the panel by state.
-SRGBColor menuBarStateColor(MenuBarPresentationState state);
-QColor menuBarSectionBackground(MenuBarPresentationState state, bool darkScheme);
+SRGBColor trayStateColor(TrayPresentationState state);
+QColor traySectionBackground(TrayPresentationState state, bool darkScheme);
 
 // The popup under the tray item: state, three figures, the status line or the
 // source that most needs attention, and the open-dashboard and quit buttons.
 // It updates in place with each new presentation.
-class QuelvaraMenuBarPanel : public QFrame {
+class QuelvaraTrayPanel : public QFrame {
     Q_OBJECT
 public:
-    QuelvaraMenuBarPanel(MenuBarPresentation presentation, std::function<void()> onOpenDashboard,
+    QuelvaraTrayPanel(TrayPresentation presentation, std::function<void()> onOpenDashboard,
                          std::function<void()> onQuit, QWidget* parent = nullptr);
 
     static constexpr int kWidth = 330;
 
-    const MenuBarPresentation& presentation() const { return presentation_; }
-    void setPresentation(MenuBarPresentation presentation);
+    const TrayPresentation& presentation() const { return presentation_; }
+    void setPresentation(TrayPresentation presentation);
     bool isDarkScheme() const;
     // Opens the panel near a point on the screen (the tray item).
     void popUp(const QPoint& near);
@@ -71,7 +71,7 @@ private:
     void build();
     void refresh();
 
-    MenuBarPresentation presentation_;
+    TrayPresentation presentation_;
     std::function<void()> onOpenDashboard_;
     std::function<void()> onQuit_;
 

@@ -35,9 +35,9 @@ struct PreferenceWriteResult {
 
 // The user's stored preferences: a process-wide key/value store.
 // Booleans are stored as "true" / "false"; any other text is no boolean.
-class UserDefaults {
+class PreferencesStore {
 public:
-    virtual ~UserDefaults() = default;
+    virtual ~PreferencesStore() = default;
     virtual std::optional<std::string> string(std::string_view key) const = 0;
     virtual PreferenceWriteResult setString(std::string_view key, std::string value) = 0;
     virtual PreferenceWriteResult remove(std::string_view key) = 0;
@@ -57,7 +57,7 @@ public:
 };
 
 // Thread-safe: the text lookup reads it from the sampler thread too.
-class InMemoryUserDefaults final : public UserDefaults {
+class InMemoryPreferencesStore final : public PreferencesStore {
 public:
     std::optional<std::string> string(std::string_view key) const override {
         std::lock_guard lock(mutex_);
@@ -95,7 +95,7 @@ private:
 
 // The standard defaults every lookup reads. The program installs its persistent
 // store at start-up; until then (and in tests) an in-memory one stands in.
-UserDefaults& standardUserDefaults();
-void setStandardUserDefaults(std::shared_ptr<UserDefaults> defaults);
+PreferencesStore& standardPreferencesStore();
+void setStandardPreferencesStore(std::shared_ptr<PreferencesStore> defaults);
 
 }  // namespace quelvara

@@ -1,4 +1,4 @@
-#include "sampling/AppleSiliconSensorProbe.h"
+#include "sampling/HwmonSensorProbe.h"
 
 #include <algorithm>
 #include <array>
@@ -50,10 +50,10 @@ bool hasChannel(const HwmonDevice& device) { return !device.temperatures.empty()
 
 }  // namespace
 
-AppleSiliconSensorProbe::AppleSiliconSensorProbe(std::shared_ptr<HardwareMonitorReading> monitors)
+HwmonSensorProbe::HwmonSensorProbe(std::shared_ptr<HardwareMonitorReading> monitors)
     : monitors_(std::move(monitors)) {}
 
-AppleSensorReadings AppleSiliconSensorProbe::readSensors() {
+HwmonSensorReadings HwmonSensorProbe::readSensors() {
     const HwmonListing listing = monitors_->readHardwareMonitors();
     if (std::none_of(listing.devices.begin(), listing.devices.end(), hasChannel)) {
         if (isRefusal(listing.error)) {
@@ -66,7 +66,7 @@ AppleSensorReadings AppleSiliconSensorProbe::readSensors() {
     return {readCPUTemperature(listing.devices), readFanSpeed(listing.devices)};
 }
 
-std::optional<ProcessorSensorFamily> AppleSiliconSensorProbe::family(std::string_view name) {
+std::optional<ProcessorSensorFamily> HwmonSensorProbe::family(std::string_view name) {
     if (name == "coretemp") return ProcessorSensorFamily::intelCoretemp;
     if (name == "k10temp" || name == "zenpower") return ProcessorSensorFamily::amdK10temp;
     if (name == "applesmc") return ProcessorSensorFamily::appleSMC;
@@ -78,7 +78,7 @@ std::optional<ProcessorSensorFamily> AppleSiliconSensorProbe::family(std::string
     return std::nullopt;
 }
 
-bool AppleSiliconSensorProbe::isProcessorChannel(ProcessorSensorFamily family, const HwmonChannel& channel) {
+bool HwmonSensorProbe::isProcessorChannel(ProcessorSensorFamily family, const HwmonChannel& channel) {
     // A channel without a label is known only by its number, which names no processor key.
     const std::string_view label = channel.label ? std::string_view(*channel.label) : std::string_view();
     switch (family) {
@@ -97,7 +97,7 @@ bool AppleSiliconSensorProbe::isProcessorChannel(ProcessorSensorFamily family, c
     return false;
 }
 
-std::optional<ProcessorChannels> AppleSiliconSensorProbe::chipGeneration(std::span<const HwmonDevice> devices) {
+std::optional<ProcessorChannels> HwmonSensorProbe::processorChannels(std::span<const HwmonDevice> devices) {
     for (const ProcessorSensorFamily candidate : kFamilies) {
         ProcessorChannels found{candidate, {}, {}};
         for (const HwmonDevice& device : devices) {
@@ -120,8 +120,8 @@ std::optional<ProcessorChannels> AppleSiliconSensorProbe::chipGeneration(std::sp
     return std::nullopt;
 }
 
-SensorReading<double> AppleSiliconSensorProbe::readCPUTemperature(std::span<const HwmonDevice> devices) {
-    const auto generation = chipGeneration(devices);
+SensorReading<double> HwmonSensorProbe::readCPUTemperature(std::span<const HwmonDevice> devices) {
+    const auto generation = processorChannels(devices);
     if (!generation) return SensorReading<double>::unsupported(localized(kNoTemperature));
 
     std::vector<double> values;
@@ -137,7 +137,7 @@ SensorReading<double> AppleSiliconSensorProbe::readCPUTemperature(std::span<cons
     return SensorReading<double>::unsupported(localized(kNoTemperature));
 }
 
-SensorReading<double> AppleSiliconSensorProbe::readFanSpeed(std::span<const HwmonDevice> devices) {
+SensorReading<double> HwmonSensorProbe::readFanSpeed(std::span<const HwmonDevice> devices) {
     std::vector<HwmonChannel> fans;
     std::vector<double> values;
     std::vector<std::string> drivers;  // of the fans that gave a usable speed, in device order
@@ -163,7 +163,7 @@ SensorReading<double> AppleSiliconSensorProbe::readFanSpeed(std::span<const Hwmo
     return SensorReading<double>::unsupported(localized(kNoFan));
 }
 
-std::optional<double> AppleSiliconSensorProbe::averageCPUTemperature(std::span<const double> values) {
+std::optional<double> HwmonSensorProbe::averageCPUTemperature(std::span<const double> values) {
     double sum = 0;
     std::size_t kept = 0;
     for (const double value : values) {
@@ -176,7 +176,7 @@ std::optional<double> AppleSiliconSensorProbe::averageCPUTemperature(std::span<c
     return sum / static_cast<double>(kept);
 }
 
-std::optional<double> AppleSiliconSensorProbe::fanSpeed(std::span<const double> values) {
+std::optional<double> HwmonSensorProbe::fanSpeed(std::span<const double> values) {
     std::vector<double> positive;
     bool anyValid = false;
     for (const double value : values) {
@@ -189,7 +189,7 @@ std::optional<double> AppleSiliconSensorProbe::fanSpeed(std::span<const double> 
     return std::nullopt;
 }
 
-std::optional<double> AppleSiliconSensorProbe::median(std::vector<double> values) {
+std::optional<double> HwmonSensorProbe::median(std::vector<double> values) {
     if (values.empty()) return std::nullopt;
     std::sort(values.begin(), values.end());
     const std::size_t middle = values.size() / 2;

@@ -1,4 +1,4 @@
-#include "shell/QuelvaraMenuBar.h"
+#include "shell/QuelvaraTray.h"
 
 #include <QGuiApplication>
 #include <algorithm>
@@ -70,31 +70,31 @@ QIcon paintedIcon(std::initializer_list<int> sizes, const std::function<void(QPa
     return icon;
 }
 
-bool isAbnormalState(MenuBarPresentationState state) {
-    return state == MenuBarPresentationState::highLoad || state == MenuBarPresentationState::actionRecommended;
+bool isAbnormalState(TrayPresentationState state) {
+    return state == TrayPresentationState::highLoad || state == TrayPresentationState::actionRecommended;
 }
 
 }  // namespace
 
-QuelvaraMarkPalette QuelvaraMenuBarLabel::markPalette() const {
+QuelvaraMarkPalette QuelvaraTrayLabel::markPalette() const {
     return isAbnormalState(presentation_.state) ? QuelvaraMarkPalette::fullColor : QuelvaraMarkPalette::template_;
 }
 
-QString QuelvaraMenuBarLabel::accessibilityText() const {
+QString QuelvaraTrayLabel::accessibilityText() const {
     switch (presentation_.state) {
-        case MenuBarPresentationState::collecting:
+        case TrayPresentationState::collecting:
             return toQString(presentation_.menuTitle);
-        case MenuBarPresentationState::normal:
+        case TrayPresentationState::normal:
             return toQString(localizedFormat("Quelvara %@", {localized("正常") + " · " + presentation_.menuTitle}));
-        case MenuBarPresentationState::observing:
-        case MenuBarPresentationState::highLoad:
-        case MenuBarPresentationState::actionRecommended:
+        case TrayPresentationState::observing:
+        case TrayPresentationState::highLoad:
+        case TrayPresentationState::actionRecommended:
             break;
     }
     return toQString(localizedFormat("Quelvara %@", {presentation_.menuTitle}));
 }
 
-QIcon QuelvaraMenuBarLabel::icon() const {
+QIcon QuelvaraTrayLabel::icon() const {
     const QuelvaraMarkPalette palette = markPalette();
     return paintedIcon({16, 22, 24, 32, 48, 64}, [palette](QPainter& painter, double size) {
         // Tray areas may be light or dark; the template mark takes a grey that reads on both.
@@ -113,64 +113,64 @@ QIcon quelvaraApplicationIcon() {
     });
 }
 
-SRGBColor menuBarStateColor(MenuBarPresentationState state) {
+SRGBColor trayStateColor(TrayPresentationState state) {
     switch (state) {
-        case MenuBarPresentationState::collecting:
+        case TrayPresentationState::collecting:
             return DashboardPalette::secondaryText;
-        case MenuBarPresentationState::observing:
+        case TrayPresentationState::observing:
             return DashboardPalette::accent;
-        case MenuBarPresentationState::normal:
+        case TrayPresentationState::normal:
             return DashboardPalette::success;
-        case MenuBarPresentationState::highLoad:
+        case TrayPresentationState::highLoad:
             return DashboardPalette::warning;
-        case MenuBarPresentationState::actionRecommended:
+        case TrayPresentationState::actionRecommended:
             return DashboardPalette::danger;
     }
     return DashboardPalette::secondaryText;
 }
 
-QColor menuBarSectionBackground(MenuBarPresentationState state, bool darkScheme) {
+QColor traySectionBackground(TrayPresentationState state, bool darkScheme) {
     if (darkScheme) {
-        if (state == MenuBarPresentationState::collecting) return QColor(255, 255, 255, 26);
-        return menuBarStateColor(state).color(0.22);
+        if (state == TrayPresentationState::collecting) return QColor(255, 255, 255, 26);
+        return trayStateColor(state).color(0.22);
     }
     switch (state) {
-        case MenuBarPresentationState::collecting:
+        case TrayPresentationState::collecting:
             return DashboardPalette::subtleFill.color();
-        case MenuBarPresentationState::observing:
+        case TrayPresentationState::observing:
             return DashboardPalette::accentFill.color();
-        case MenuBarPresentationState::normal:
+        case TrayPresentationState::normal:
             return DashboardPalette::successFill.color();
-        case MenuBarPresentationState::highLoad:
+        case TrayPresentationState::highLoad:
             return DashboardPalette::warningFill.color();
-        case MenuBarPresentationState::actionRecommended:
+        case TrayPresentationState::actionRecommended:
             return DashboardPalette::dangerFill.color();
     }
     return DashboardPalette::subtleFill.color();
 }
 
-QuelvaraMenuBarPanel::QuelvaraMenuBarPanel(MenuBarPresentation presentation, std::function<void()> onOpenDashboard,
+QuelvaraTrayPanel::QuelvaraTrayPanel(TrayPresentation presentation, std::function<void()> onOpenDashboard,
                                            std::function<void()> onQuit, QWidget* parent)
     : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint),
       presentation_(std::move(presentation)),
       onOpenDashboard_(std::move(onOpenDashboard)),
       onQuit_(std::move(onQuit)) {
-    setObjectName(QStringLiteral("menuBarPanel"));
+    setObjectName(QStringLiteral("trayPanel"));
     setFrameShape(QFrame::StyledPanel);
     setFixedWidth(kWidth);
     build();
     refresh();
 }
 
-bool QuelvaraMenuBarPanel::isDarkScheme() const { return palette().color(QPalette::Window).lightness() < 128; }
+bool QuelvaraTrayPanel::isDarkScheme() const { return palette().color(QPalette::Window).lightness() < 128; }
 
-void QuelvaraMenuBarPanel::build() {
+void QuelvaraTrayPanel::build() {
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(16, 14, 16, 14);
     stack->setSpacing(0);
 
     auto* header = new QWidget;
-    header->setObjectName(QStringLiteral("menuBar-status"));
+    header->setObjectName(QStringLiteral("tray-status"));
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->setSpacing(8);
@@ -189,7 +189,7 @@ void QuelvaraMenuBarPanel::build() {
 
     auto* figures = new QHBoxLayout;
     figures->setSpacing(0);
-    const char* ids[] = {"menuBar-metric-cpu", "menuBar-metric-temperature", "menuBar-metric-fan"};
+    const char* ids[] = {"tray-metric-cpu", "tray-metric-temperature", "tray-metric-fan"};
     for (int i = 0; i < 3; ++i) {
         auto* cell = new QWidget;
         cell->setObjectName(QString::fromLatin1(ids[i]));
@@ -209,7 +209,7 @@ void QuelvaraMenuBarPanel::build() {
     stack->addWidget(attentionDivider_);
 
     auto* status = makeStateSection();
-    status->setObjectName(QStringLiteral("menuBar-status-line"));
+    status->setObjectName(QStringLiteral("tray-status-line"));
     status->setMinimumHeight(32);
     status->body()->setContentsMargins(10, 0, 10, 0);
     auto* statusRow = new QHBoxLayout;
@@ -223,7 +223,7 @@ void QuelvaraMenuBarPanel::build() {
     stack->addWidget(status);
 
     auto* card = makeStateSection();
-    card->setObjectName(QStringLiteral("menuBar-primary-task"));
+    card->setObjectName(QStringLiteral("tray-primary-task"));
     auto* cardStack = card->body();
     cardStack->setContentsMargins(10, 10, 10, 10);
     cardStack->setSpacing(5);
@@ -244,7 +244,7 @@ void QuelvaraMenuBarPanel::build() {
     taskSeparator_ = plainLabel(QString(), 11, QFont::Normal, DashboardPalette::secondaryText);
     taskSeparator_->setText(localizedQString("·"));
     taskRemaining_ = oneLineLabel(11, QFont::Normal, DashboardPalette::secondaryText);
-    taskRemaining_->setObjectName(QStringLiteral("menuBar-remaining-task-count"));
+    taskRemaining_->setObjectName(QStringLiteral("tray-remaining-task-count"));
     footer->addWidget(taskRunning_);
     footer->addWidget(taskSeparator_);
     footer->addWidget(taskRemaining_, 1);
@@ -257,7 +257,7 @@ void QuelvaraMenuBarPanel::build() {
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     openButton_ = new QPushButton(localizedQString("打开仪表盘"));
-    openButton_->setObjectName(QStringLiteral("menuBar-open-dashboard"));
+    openButton_->setObjectName(QStringLiteral("tray-open-dashboard"));
     openButton_->setDefault(true);
     openButton_->setMinimumHeight(32);
     openButton_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -266,7 +266,7 @@ void QuelvaraMenuBarPanel::build() {
     prominent.setColor(QPalette::ButtonText, Qt::white);
     openButton_->setPalette(prominent);
     quitButton_ = new QPushButton(localizedQString("退出"));
-    quitButton_->setObjectName(QStringLiteral("menuBar-quit"));
+    quitButton_->setObjectName(QStringLiteral("tray-quit"));
     quitButton_->setAutoDefault(false);
     quitButton_->setMinimumHeight(32);
     quitButton_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -283,28 +283,28 @@ void QuelvaraMenuBarPanel::build() {
     stack->addLayout(buttons);
 }
 
-void QuelvaraMenuBarPanel::setPresentation(MenuBarPresentation presentation) {
+void QuelvaraTrayPanel::setPresentation(TrayPresentation presentation) {
     if (presentation == presentation_) return;
     presentation_ = std::move(presentation);
     refresh();
 }
 
-void QuelvaraMenuBarPanel::refresh() {
+void QuelvaraTrayPanel::refresh() {
     const auto& p = presentation_;
-    const SRGBColor stateColor = menuBarStateColor(p.state);
-    const QColor background = menuBarSectionBackground(p.state, isDarkScheme());
+    const SRGBColor stateColor = trayStateColor(p.state);
+    const QColor background = traySectionBackground(p.state, isDarkScheme());
     headerIcon_->setPixmap(symbolPixmap(p.symbolName, stateColor.color(), 18));
     headline_->setText(toQString(p.headline));
     duration_->setVisible(p.durationText.has_value());
     duration_->setText(p.durationText ? toQString(*p.durationText) : QString());
-    const MenuBarPresentationMetric* figures[] = {&p.cpu, &p.temperature, &p.fan};
+    const TrayPresentationMetric* figures[] = {&p.cpu, &p.temperature, &p.fan};
     for (int i = 0; i < 3; ++i) {
         metricTitles_[i]->setText(toQString(figures[i]->title));
         metricValues_[i]->setText(toQString(figures[i]->value));
         const std::string spoken = figures[i]->accessibilityValue.value_or(figures[i]->value);
         metrics_[i]->setAccessibleName(toQString(localizedFormat("%@ %@", {figures[i]->title, spoken})));
     }
-    findChild<QWidget*>(QStringLiteral("menuBar-status"))
+    findChild<QWidget*>(QStringLiteral("tray-status"))
         ->setAccessibleName(toQString(p.headline + (p.durationText ? " " + *p.durationText : std::string())));
 
     const bool abnormal = isAbnormalState(p.state);
@@ -315,7 +315,7 @@ void QuelvaraMenuBarPanel::refresh() {
     taskCard_->setVisible(showsTask);
     if (showsStatus) {
         static_cast<DashboardCard*>(statusLine_)->setFillOverride(background);
-        if (p.state == MenuBarPresentationState::normal) {
+        if (p.state == TrayPresentationState::normal) {
             statusIcon_->setPixmap(symbolPixmap("checkmark.circle.fill", DashboardPalette::success.color(), 14));
         } else {
             statusIcon_->setPixmap(symbolPixmap(p.symbolName, stateColor.color(), 14));
@@ -345,7 +345,7 @@ void QuelvaraMenuBarPanel::refresh() {
     resize(kWidth, layout()->sizeHint().height());
 }
 
-void QuelvaraMenuBarPanel::popUp(const QPoint& near) {
+void QuelvaraTrayPanel::popUp(const QPoint& near) {
     adjustSize();
     QRect area = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect();
     if (auto* screen = QGuiApplication::screenAt(near)) area = screen->availableGeometry();
@@ -362,12 +362,12 @@ void QuelvaraMenuBarPanel::popUp(const QPoint& near) {
     openButton_->setFocus();
 }
 
-void QuelvaraMenuBarPanel::hideEvent(QHideEvent* event) {
+void QuelvaraTrayPanel::hideEvent(QHideEvent* event) {
     QFrame::hideEvent(event);
     emit hidden();
 }
 
-void QuelvaraMenuBarPanel::keyPressEvent(QKeyEvent* event) {
+void QuelvaraTrayPanel::keyPressEvent(QKeyEvent* event) {
     // Return opens the dashboard wherever the focus is (the quit button takes Space only).
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         openButton_->click();
