@@ -9,10 +9,10 @@ jobs=${QUELVARA_JOBS:-$(nproc)}
 
 echo "== the package list is complete"
 "$root/scripts/check-deps.sh"
-# The check itself must catch a package left out of the list.
+# The check itself must catch a package left out of the list (one no other listed package depends on).
 log=$(mktemp)
-if QUELVARA_DEPS_UNLISTED=uuid-dev "$root/scripts/check-deps.sh" 2>"$log" ||
-   ! grep -q "missing from scripts/install-deps.sh: uuid-dev" "$log"; then
+if QUELVARA_DEPS_UNLISTED=libicu-dev "$root/scripts/check-deps.sh" 2>"$log" ||
+   ! grep -q "missing from scripts/install-deps.sh: libicu-dev" "$log"; then
   cat "$log"
   echo "check-deps did not notice a package left out of the list"
   exit 1
