@@ -50,8 +50,9 @@ void BM_LiveDiagnosisTypeOneCharacter(benchmark::State& state) {
 }
 
 // One shell with `children` idle children (one of them busy, the target), so the
-// path to the target opens the shell and every child is a visible row.
-SystemMetricSample largeTreeSample(int generation, int children) {
+// path to the target opens the shell and every child is a visible row. Young
+// children are under a minute old, so every row's duration text changes each tick.
+SystemMetricSample largeTreeSample(int generation, int children, bool young = false) {
     SystemMetricSample sample = busyMachineSample(generation, 20, 5);
     const std::int32_t shell = 50'000;
     sample.processMetrics.push_back(testing::busyProcess(shell, "bash", 0.5));
@@ -60,6 +61,7 @@ SystemMetricSample largeTreeSample(int generation, int children) {
         ProcessMetric child = testing::busyProcess(shell + i, "sleep", cpu);
         child.parentPID = shell;
         child.processGroupID = shell;
+        if (young) child.duration = 1 + generation % 50;
         sample.processMetrics.push_back(child);
     }
     return sample;
@@ -67,7 +69,7 @@ SystemMetricSample largeTreeSample(int generation, int children) {
 
 struct LargeTree {
     static constexpr int kChildren = 2000;
-    LargeTree() : store(0) {
+    explicit LargeTree(bool youngChildren = false) : store(0), young(youngChildren) {
         for (int i = 0; i < 3; ++i) tick();
         page = std::make_unique<LiveDiagnosisView>(store.context(), std::string(), ProcessListScope::all);
         showInBenchWindow(*page);
@@ -78,13 +80,14 @@ struct LargeTree {
         store.adapter.flush();
         store.settle();
     }
-    void tick() { store.fed.store.handle(largeTreeSample(store.generation++, kChildren)); }
+    void tick() { store.fed.store.handle(largeTreeSample(store.generation++, kChildren, young)); }
     BenchStore store;
+    bool young;
     std::unique_ptr<LiveDiagnosisView> page;
 };
 
 void BM_LiveDiagnosisTickLargeTree(benchmark::State& state) {
-    LargeTree fixture;
+    LargeTree fixture(state.range(0) != 0);
     for (auto _ : state) {
         state.PauseTiming();
         fixture.tick();
@@ -106,7 +109,8 @@ void BM_LiveDiagnosisRepaintLargeTree(benchmark::State& state) {
 
 BENCHMARK(BM_LiveDiagnosisTickAllSources)->Unit(benchmark::kMicrosecond)->Iterations(200);
 BENCHMARK(BM_LiveDiagnosisTypeOneCharacter)->Unit(benchmark::kMicrosecond)->Iterations(400);
-BENCHMARK(BM_LiveDiagnosisTickLargeTree)->Unit(benchmark::kMicrosecond)->Iterations(50);
+// Argument 1: every child is young, so every duration text changes.
+BENCHMARK(BM_LiveDiagnosisTickLargeTree)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(50);
 BENCHMARK(BM_LiveDiagnosisRepaintLargeTree)->Unit(benchmark::kMicrosecond)->Iterations(50);
 
 }  // namespace

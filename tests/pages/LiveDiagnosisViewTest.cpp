@@ -21,6 +21,7 @@
 #include "RowListTestSupport.h"
 #include "shell/AppTestSupport.h"
 #include "shell/common/DashboardRowList.h"
+#include "shell/common/DashboardText.h"
 #include "shell/common/EmptyStateView.h"
 #include "shell/common/SearchRow.h"
 #include "shell/common/SegmentedSwitch.h"
@@ -90,6 +91,29 @@ protected:
     }
 
     static std::vector<std::string> rowIDs(const LiveDiagnosisView& page) { return page.sourceList()->rowIDs(); }
+
+    // One source: a shell over `children` sleepers (the first busy, the target), all
+    // started `age` seconds ago; `missing` leaves one of them out.
+    static constexpr std::int32_t kShell = 5000;
+    void feedYoungTree(double at, double age, int children = 300, std::int32_t missing = 0) {
+        SystemMetricSample sample;
+        sample.timestamp = dateFromSecondsSince1970(at);
+        sample.cpuUsage = SensorReading<double>::available(70, "cpu");
+        sample.temperatureCelsius = SensorReading<double>::available(80, "zone");
+        for (std::int32_t pid = kShell; pid <= kShell + children; ++pid) {
+            if (pid == missing) continue;
+            ProcessMetric process = busyProcess(pid, pid == kShell ? "bash" : "sleep", pid == kShell + 1 ? 90 : 0);
+            if (pid != kShell) {
+                process.parentPID = kShell;
+                process.processGroupID = kShell;
+            }
+            process.duration = age;
+            sample.processMetrics.push_back(process);
+            kernel->processes[pid] = ProcessTerminationTarget::from(process);
+        }
+        store->handle(sample);
+        settle();
+    }
 
     // Types into a field as the keyboard does, one key at a time.
     static void type(QWidget& field, const QString& text) {
@@ -296,6 +320,93 @@ TEST_F(LiveDiagnosisViewTest, TreeOpensThePathSelectsAndResetsForAnotherSource) 
     store->selectTask(task.id);
     settle();
     EXPECT_TRUE(tree.indexOf(job->id).isValid()) << "opened again along the path";
+}
+
+TEST_F(LiveDiagnosisViewTest, FarRowsTakeANewDurationOnlyWhenTheyNearTheView) {
+    feedYoungTree(1'700'000'100, 5);
+    auto page = makePage();
+    store->selectTask(taskOf(kShell).id);
+    settle();
+    DashboardRowList& tree = *page->processTree()->rows();
+    ASSERT_EQ(tree.ids().size(), 301u);
+    const auto nodeOf = [&](const std::string& id) {
+        const DashboardTask task = taskOf(kShell);
+        if (task.processTree.at(0).id == id) return task.processTree[0];
+        for (const auto& child : task.processTree[0].children) {
+            if (child.id == id) return child;
+        }
+        ADD_FAILURE() << "no node " << id;
+        return task.processTree[0];
+    };
+    const auto detail = [&](const std::string& id) {
+        const RowContent* content = tree.content(id);
+        return content ? content->cells.at(0).detail.text : QString();
+    };
+    const auto current = [&](const std::string& id) { return displaySafe(toQString(nodeDetailText(nodeOf(id)))); };
+    const auto expectCurrent = [&](const std::vector<std::string>& ids, const char* when) {
+        ASSERT_FALSE(ids.empty()) << when;
+        for (const std::string& id : ids) {
+            EXPECT_EQ(detail(id), current(id)) << when << ": " << id;
+            EXPECT_EQ(rowLabel(tree, id), displaySafe(toQString(nodeAccessibilityLabel(nodeOf(id))))) << when << ": " << id;
+        }
+    };
+    QScrollBar& bar = *tree.verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 0);
+
+    // Every duration changes: the rows in view show it, a far one keeps its old text
+    // (its spoken label, which has no duration, stays exact).
+    const std::string last = tree.ids().back();
+    const QString lastBefore = detail(last);
+    feedYoungTree(1'700'000'101, 6);
+    expectCurrent(tree.visibleIDs(), "in view");
+    EXPECT_NE(lastBefore, current(last));
+    EXPECT_EQ(detail(last), lastBefore) << "not made again far from view";
+    EXPECT_EQ(rowLabel(tree, last), displaySafe(toQString(nodeAccessibilityLabel(nodeOf(last)))));
+
+    // Scrolling it into view makes it from the last sample.
+    bar.setValue(bar.maximum());
+    settle();
+    ASSERT_NE(std::find(tree.visibleIDs().begin(), tree.visibleIDs().end(), last), tree.visibleIDs().end());
+    expectCurrent(tree.visibleIDs(), "scrolled to the end");
+
+    // So does a resize that shows more rows.
+    bar.setValue(0);
+    settle();
+    feedYoungTree(1'700'000'102, 7);
+    const std::size_t shownBefore = tree.visibleIDs().size();
+    tree.setFixedHeight(tree.height() + 3 * tree.viewport()->height());
+    settle();
+    ASSERT_GT(tree.visibleIDs().size(), 3 * shownBefore);
+    expectCurrent(tree.visibleIDs(), "after a resize");
+
+    // Structure reaches far rows at once: a selection, a process leaving, one appearing.
+    tree.setMinimumHeight(0);
+    tree.setMaximumHeight(QWIDGETSIZE_MAX);
+    settle();
+    bar.setValue(bar.maximum());
+    settle();
+    const std::string top = tree.ids().front();
+    feedYoungTree(1'700'000'103, 8);
+    ASSERT_NE(detail(top), current(top));
+    store->selectProcess(top);
+    settle();
+    EXPECT_EQ(rowValue(tree, top), QStringLiteral("已选择"));
+    EXPECT_EQ(detail(top), current(top));
+    bar.setValue(0);
+    settle();
+    const std::string leaving = nodeOf(tree.ids().at(150)).id;
+    feedYoungTree(1'700'000'104, 9, 300, nodeOf(leaving).pid);
+    EXPECT_FALSE(tree.indexOf(leaving).isValid());
+    EXPECT_EQ(tree.ids().size(), 300u);
+    feedYoungTree(1'700'000'105, 10, 301);
+    ASSERT_EQ(tree.ids().size(), 302u);
+    const DashboardTask task = taskOf(kShell);
+    for (const auto& child : task.processTree[0].children) {
+        if (child.pid != kShell + 301) continue;
+        EXPECT_EQ(detail(child.id), current(child.id)) << "a new row is made wherever it is";
+        EXPECT_EQ(rowName(tree, child.id), QStringLiteral("processTree-node-%1").arg(kShell + 301));
+    }
+    EXPECT_EQ(tree.ids(), page->processTree()->rowIDs());
 }
 
 TEST_F(LiveDiagnosisViewTest, TheButtonsOnlyAskTheShellAndTheStore) {

@@ -1,6 +1,7 @@
 #include "pages/live-diagnosis/ProcessCompositionPresentation.h"
 
 #include <cmath>
+#include <tuple>
 
 #include "pages/live-diagnosis/LiveDiagnosisPresentation.h"
 #include "services/Localization.h"
@@ -98,10 +99,14 @@ std::vector<std::string> processTreeColumnTitles() {
 }
 
 DashboardRow processTreeRow(const VisibleProcessRow& visible, bool selected, bool expanded) {
-    const DashboardProcessNode& node = *visible.node;
+    return processTreeRow(*visible.node, visible.depth, !visible.node->children.empty(), selected, expanded);
+}
+
+DashboardRow processTreeRow(const DashboardProcessNode& node, int depth, bool hasChildren, bool selected,
+                            bool expanded) {
     RowCell name = RowCell::lines(displaySafe(toQString(node.name)), DashboardPalette::primaryText,
                                   displaySafe(toQString(nodeDetailText(node))), DashboardPalette::tertiaryText);
-    switch (nodeBadge(node, visible.depth)) {
+    switch (nodeBadge(node, depth)) {
         case NodeBadge::mainLoad:
             name.badge = CapsuleLook{.text = localizedQString("主要负载进程"),
                                      .foreground = DashboardPalette::danger,
@@ -131,8 +136,8 @@ DashboardRow processTreeRow(const VisibleProcessRow& visible, bool selected, boo
                          RowCell::of(toQString(impactWord(node.energyImpact)), impactColor(node.energyImpact))};
     row.content.fill = nodeRowFill(selected, node.isTarget);
     row.content.outline = nodeRowOutline(selected);
-    row.content.depth = visible.depth;
-    row.content.disclosure = node.children.empty() ? RowDisclosure::leaf
+    row.content.depth = depth;
+    row.content.disclosure = !hasChildren ? RowDisclosure::leaf
                              : expanded            ? RowDisclosure::expanded
                                                    : RowDisclosure::collapsed;
     row.name = toQString(nodeRowIdentifier(node));
@@ -165,6 +170,15 @@ ProcessTreeRowInputs processTreeRowInputs(const VisibleProcessRow& row, bool sel
             !node.children.empty(),
             expanded,
             selected};
+}
+
+bool differsOnlyInDuration(const ProcessTreeRowInputs& a, const ProcessTreeRowInputs& b) {
+    const auto rest = [](const ProcessTreeRowInputs& inputs) {
+        return std::tie(inputs.name, inputs.command, inputs.project, inputs.pid, inputs.isTarget, inputs.impact,
+                        inputs.cpu, inputs.cpuFinite, inputs.residentBytes, inputs.diskBytesPerSecond, inputs.depth,
+                        inputs.hasChildren, inputs.expanded, inputs.selected);
+    };
+    return a.durationUnits != b.durationUnits && rest(a) == rest(b);
 }
 
 }  // namespace quelvara

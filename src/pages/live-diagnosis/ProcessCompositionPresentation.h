@@ -53,6 +53,8 @@ inline constexpr double kProcessTreeHeaderHeight = 26;
 std::vector<std::string> processTreeColumnTitles();
 // One visible process as the list shows it, with its identifiers and spoken texts.
 DashboardRow processTreeRow(const VisibleProcessRow& row, bool selected, bool expanded);
+// The same from a node whose children are not at hand (a copy without them).
+DashboardRow processTreeRow(const DashboardProcessNode& node, int depth, bool hasChildren, bool selected, bool expanded);
 // What that row is made of: while these stay the same, so does the row.
 struct ProcessTreeRowInputs {
     std::string name;
@@ -73,5 +75,7 @@ struct ProcessTreeRowInputs {
     bool operator==(const ProcessTreeRowInputs&) const = default;
 };
 ProcessTreeRowInputs processTreeRowInputs(const VisibleProcessRow& row, bool selected, bool expanded);
+// True when two rows' inputs differ in the duration's text alone.
+bool differsOnlyInDuration(const ProcessTreeRowInputs& a, const ProcessTreeRowInputs& b);
 
 }  // namespace quelvara
